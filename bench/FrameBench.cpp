@@ -1,0 +1,46 @@
+// Per-component frame overhead: 10,000 objects with one empty per-frame
+// component through the world, against a plain loop of virtual calls over the
+// same objects.
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace platform;
+
+namespace {
+
+class Spinner : public Component {
+public:
+    void OnUpdate() override { benchmark::DoNotOptimize(ticks++); }
+    int ticks = 0;
+};
+
+constexpr int kObjects = 10000;
+
+void BM_WorldFrame10kComponents(benchmark::State& state) {
+    Debug::SetQuiet(true);
+    auto world = Engine::CreateWorld({});
+    for (int i = 0; i < kObjects; ++i) world->CreateObject("o")->AddComponent<Spinner>();
+    world->Frame(1.f / 60.f);
+    for (auto _ : state) world->Frame(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_WorldFrame10kComponents);
+
+void BM_BaselineVirtualLoop10k(benchmark::State& state) {
+    auto world = Engine::CreateWorld({});
+    std::vector<Component*> list;
+    for (int i = 0; i < kObjects; ++i) list.push_back(world->CreateObject("o")->AddComponent<Spinner>());
+    for (auto _ : state) {
+        for (Component* c : list) c->OnUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_BaselineVirtualLoop10k);
+
+}  // namespace
+
+BENCHMARK_MAIN();

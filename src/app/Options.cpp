@@ -1,0 +1,43 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
+    CLI::App cli{"Archery Arena: a 3D archery action game.\n"
+                 "With no options it opens a window and plays; --headless runs without a display."};
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    cli.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
+    cli.add_option("--scene", o.scene, "Scene to start in (a file under data/scenes/)")->capture_default_str();
+    cli.add_option("--frames", o.frames, "Headless: frames to run; with --screenshot: the frame to render")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the run's random sequence")->capture_default_str();
+    cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)");
+    cli.add_option("--save-dir", o.saveDir,
+                   "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)");
+    cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends");
+    cli.add_option("--screenshot", o.screenshot, "Render frame --frames to this PNG file and exit");
+    cli.add_option("--record", o.record, "Record this windowed session's touches as a scenario file");
+    cli.add_option("--language", o.language, "Language of the texts (overrides the system locale)");
+    cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
+        ->check(CLI::Range(0.0001f, 1.0f))
+        ->capture_default_str();
+    cli.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
+    cli.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
+    CLI::App* save = cli.add_subcommand("save", "Inspect the saved record");
+    CLI::App* show = save->add_subcommand("show", "Print the saved tables decoded, one key a line");
+    save->require_subcommand(1);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 1;
+    }
+    o.saveShow = show->parsed();
+    if (cli.count("--seed")) o.seedGiven = true;
+    return std::nullopt;
+}
+
+}  // namespace app

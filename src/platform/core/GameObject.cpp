@@ -1,0 +1,56 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
+// The world frees objects only after unlinking them, or all at once at shutdown,
+// so nothing here touches other objects.
+GameObject::~GameObject() = default;
+
+bool GameObject::c_removed(const Component* c) { return c->removed_; }
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (world_) {
+        world_->Register(c);
+        if (activeInHierarchy_) world_->CreateComponent(c);
+    }
+}
+
+void GameObject::SetActive(bool shown) {
+    if (activeSelf_ == shown) return;
+    activeSelf_ = shown;
+    HierarchyChanged();
+}
+
+void GameObject::HierarchyChanged() {
+    const Transform* p = transform.parent();
+    RefreshShown(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshShown(bool parentShown) {
+    const bool now = parentShown && activeSelf_;
+    const bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    if (changed && world_) world_->ShownChanged(*this, now);
+    for (Transform* child : transform.children()) child->gameObject().RefreshShown(now);
+}
+
+void GameObject::SetLayerRecursively(int newLayer) {
+    layer = newLayer;
+    for (Transform* child : transform.children()) child->gameObject().SetLayerRecursively(newLayer);
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (const Transform* t = transform.parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+}  // namespace platform

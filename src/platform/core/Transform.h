@@ -1,0 +1,83 @@
+#pragma once
+// Position, rotation and scale of a game object within its parent's space.
+// World values are derived from the parent chain on demand, so re-parenting and
+// moving a parent never leave a stale child.
+#include "platform/core/Math.h"
+
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    // Local space (relative to the parent).
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    // Euler angles in degrees, each read back in [0, 360).
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+    // World space.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // Unit axes of this object in world space.
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+
+    // Turns +z toward `point`, keeping +y as near `up` as it can.
+    void LookAt(const Vector3& point, const Vector3& up = {0, 1, 0});
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+
+    // Matrices from local to parent, and from local to world space.
+    Matrix4 localMatrix() const;
+    Matrix4 localToWorldMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Top object of the hierarchy (itself when it has no parent).
+    Transform& root();
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(i); }
+    // Finds a descendant by a "/"-separated path of names; null if none.
+    Transform* Find(const std::string& path) const;
+    // Re-parents; with keepWorld the world position, rotation and scale stay as they were.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void DetachChild(Transform* child);
+
+    GameObject& owner_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

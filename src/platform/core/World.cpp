@@ -1,0 +1,435 @@
+#include "platform/core/World.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+World* gCurrent = nullptr;
+// Waits end at their clock value; the epsilon absorbs float sums of frame times
+// (60 × 1/60 must reach 1 s).
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+World::World() {
+    if (gCurrent) {
+        std::fprintf(stderr, "fatal: a second world was created while one is running\n");
+        std::abort();
+    }
+    gCurrent = this;
+}
+
+World::~World() {
+    // Routines first: their frames may hold references into components.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    timers_.clear();
+    for (Component* c : components_)
+        for (auto& m : modules_) m->ComponentRemoved(*c);
+    components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    physicsSteppers_.clear();
+    pendingStart_.clear();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) c->removed_ = true;
+        o->world_ = nullptr;
+    }
+    objects_.clear();
+    modules_.clear();
+    gCurrent = nullptr;
+}
+
+World& World::Current() {
+    if (!gCurrent) {
+        std::fprintf(stderr, "fatal: no world is running\n");
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+World* World::CurrentOrNull() { return gCurrent; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(const std::string& name) {
+    std::vector<std::unique_ptr<GameObject>> one;
+    one.push_back(std::make_unique<GameObject>(name));
+    GameObject* raw = one.back().get();
+    Adopt(std::move(one));
+    return raw;
+}
+
+void World::Register(Component& c) {
+    c.order_ = nextOrder_++;
+    components_.push_back(&c);
+    updaters_.push_back(&c);
+    lateUpdaters_.push_back(&c);
+    physicsSteppers_.push_back(&c);
+}
+
+void World::CreateComponent(Component& c) {
+    if (c.created_ || c.removed_) return;
+    c.created_ = true;
+    c.OnCreate();
+    pendingStart_.push_back(&c);
+}
+
+void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
+    std::vector<GameObject*> adopted;
+    adopted.reserve(objects.size());
+    for (auto& o : objects) {
+        o->world_ = this;
+        adopted.push_back(o.get());
+        for (auto& c : o->components_) Register(*c);
+        objects_.push_back(std::move(o));
+    }
+    for (GameObject* o : adopted) {
+        if (!o->transform.parent()) o->RefreshShown(true);
+    }
+    // OnCreate in build order; an OnCreate may hide objects built after it.
+    for (GameObject* o : adopted) {
+        if (!o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) CreateComponent(*o->components_[i]);
+    }
+}
+
+void World::Destroy(Object* target, float delay) {
+    if (!target || !target->Alive()) return;
+    if (delay > 0) {
+        const uint32_t slot = target->HandleSlot(), gen = target->HandleGeneration();
+        AddTimer(delay, false, [this, target, slot, gen] {
+            if (detail::Handles::Alive(slot, gen)) Destroy(target, 0);
+        }, target);
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        if (go->pendingDestroy_) return;
+        go->pendingDestroy_ = true;
+    }
+    destroyQueue_.push_back(target);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) { object.transform.root().gameObject().keepOnLoad_ = true; }
+
+void World::UnloadScene() {
+    for (auto& o : objects_)
+        if (!o->transform.parent() && !o->keepOnLoad_) Destroy(o.get());
+    ProcessDestroyQueue();
+    // Free-standing calls belong to the scene that scheduled them.
+    for (auto& t : timers_)
+        if (!t.hasOwner) t.dead = true;
+    for (auto& m : modules_) m->SceneUnloaded();
+}
+
+void World::ShownChanged(GameObject& go, bool shown) {
+    if (shown) {
+        for (size_t i = 0; i < go.components_.size(); ++i) CreateComponent(*go.components_[i]);
+    } else {
+        for (auto& c : go.components_) StopRoutines(*c);
+    }
+    for (auto& m : modules_) m->ShownChanged(go, shown);
+}
+
+void World::RemoveComponent(Component& c) {
+    if (c.removed_) return;
+    StopRoutines(c);
+    CancelTimers(c);
+    if (c.created_) c.OnDestroy();
+    c.MarkDestroyed();
+    c.removed_ = true;
+    needsCompact_ = true;
+    for (auto& m : modules_) m->ComponentRemoved(c);
+}
+
+void World::DestroyNow(GameObject& go) {
+    // Children first, so a parent's OnDestroy still finds its own components intact.
+    for (Transform* child : std::vector<Transform*>(go.transform.children())) DestroyNow(child->gameObject());
+    for (auto& c : go.components_) RemoveComponent(*c);
+    CancelTimers(go);
+    go.MarkDestroyed();
+    needsCompact_ = true;
+}
+
+void World::ProcessDestroyQueue() {
+    // OnDestroy may destroy more; loop until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(destroyQueue_);
+        for (Object* o : batch) {
+            if (!o->Alive()) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o)) RemoveComponent(*c);
+        }
+    }
+    ReapRoutines();
+    if (needsCompact_) Compact();
+}
+
+void World::Compact() {
+    needsCompact_ = false;
+    auto gone = [](Component* c) { return c->removed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(physicsSteppers_, gone);
+    std::erase_if(pendingStart_, gone);
+    for (auto& o : objects_) {
+        if (o->Alive()) {
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+        }
+    }
+    // Unlink dead objects from the hierarchy before freeing them.
+    for (auto& o : objects_) {
+        if (!o->Alive()) {
+            if (Transform* p = o->transform.parent(); p && p->gameObject().Alive()) p->DetachChild(&o->transform);
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->Alive(); });
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(float realDt) {
+    // 1. clocks
+    clock_.frameCount++;
+    clock_.unscaledDeltaTime = realDt;
+    clock_.deltaTime = realDt * clock_.timeScale;
+    clock_.realTime += realDt;
+    clock_.time += clock_.deltaTime;
+
+    // 2. start
+    StartPending();
+
+    // 3. physics
+    PhysicsSteps();
+
+    // 4. input
+    for (auto& m : modules_) m->ReadInput();
+
+    // 5. update
+    RunEach(updaters_, Component::kLacksUpdate, [](Component* c) { c->OnUpdate(); });
+
+    // 6. routines, delayed calls, tweens
+    ResumeRoutines();
+    RunTimers();
+    for (auto& m : modules_) m->AfterUpdate();
+
+    // 7. animation
+    for (auto& m : modules_) m->Animate();
+
+    // 8. late update
+    RunEach(lateUpdaters_, Component::kLacksLateUpdate, [](Component* c) { c->OnLateUpdate(); });
+
+    // 9. end of frame
+    ProcessDestroyQueue();
+    for (auto& m : modules_) m->EndOfFrame();
+
+    // 10. render
+    for (auto& m : modules_) m->Render();
+}
+
+template <class Call>
+void World::RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call) {
+    // Index loop: callbacks may add components (they are not started yet, so skipped).
+    bool lacking = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->removed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        call(c);
+        lacking |= (c->lacks_ & lackBit) != 0;
+    }
+    // Components without this callback leave the list once, in one pass.
+    if (lacking) std::erase_if(list, [lackBit](Component* c) { return (c->lacks_ & lackBit) != 0; });
+}
+
+void World::StartPending() {
+    // OnStart may create components; those start next frame, as they were created after this pass began.
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+        if (c->removed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void World::PhysicsSteps() {
+    clock_.physicsAccumulator += clock_.deltaTime;
+    const double step = clock_.fixedDeltaTime;
+    while (clock_.physicsAccumulator + kTimeEpsilon >= step) {
+        clock_.physicsAccumulator -= step;
+        clock_.inPhysicsStep = true;
+        RunEach(physicsSteppers_, Component::kLacksPhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
+        for (auto& m : modules_) m->PhysicsStep(clock_.fixedDeltaTime);
+        clock_.inPhysicsStep = false;
+    }
+    if (clock_.physicsAccumulator < 0) clock_.physicsAccumulator = 0;
+}
+
+// ---------------------------------------------------------------- routines
+
+void World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    if (owner.removed_ || !owner.owner_ || !owner.owner_->activeInHierarchy()) {
+        h.destroy();  // a hidden or destroyed owner cannot run routines
+        return;
+    }
+    routines_.push_back({h, &owner, owner.HandleSlot(), owner.HandleGeneration()});
+    // Runs to its first wait now, as the caller expects.
+    Resume(routines_.back());
+}
+
+void World::Resume(RoutineSlot& r) {
+    Routine::Handle h = r.handle;
+    h.resume();
+    if (h.promise().error) {
+        try {
+            std::rethrow_exception(h.promise().error);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("routine ended by an exception: ") + e.what());
+        } catch (...) {
+            Debug::LogError("routine ended by an exception");
+        }
+        r.dead = true;
+    } else if (h.done()) {
+        r.dead = true;
+    }
+}
+
+void World::StopRoutines(const Component& owner) {
+    for (auto& r : routines_) {
+        if (r.owner == &owner && !r.dead) {
+            r.dead = true;
+            // A routine may stop itself while running; its frame is freed after it suspends.
+        }
+    }
+}
+
+void World::ResumeRoutines() {
+    const size_t n = routines_.size();  // routines started during this pass wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        RoutineSlot& r = routines_[i];
+        if (r.dead || !r.handle) continue;
+        if (!detail::Handles::Alive(r.slot, r.generation)) {
+            r.dead = true;
+            continue;
+        }
+        const detail::WaitState& w = r.handle.promise().wait;
+        if (w.sinceFrame >= clock_.frameCount) continue;
+        bool ready = false;
+        switch (w.kind) {
+            case detail::WaitKind::None:
+            case detail::WaitKind::Frame: ready = true; break;
+            case detail::WaitKind::GameSeconds: ready = clock_.time + kTimeEpsilon >= w.until; break;
+            case detail::WaitKind::RealSeconds: ready = clock_.realTime + kTimeEpsilon >= w.until; break;
+            case detail::WaitKind::Condition: ready = !w.condition || w.condition(); break;
+        }
+        if (!ready) continue;
+        // The owner may have been destroyed or hidden by the condition just run.
+        if (r.dead || !detail::Handles::Alive(r.slot, r.generation)) continue;
+        Resume(r);
+    }
+    ReapRoutines();
+}
+
+void World::ReapRoutines() {
+    // Free frames of routines that ended or were stopped (never while they run).
+    for (auto& r : routines_)
+        if (r.dead && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    std::erase_if(routines_, [](const RoutineSlot& r) { return !r.handle; });
+}
+
+namespace detail {
+void BeginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> condition) {
+    World& world = World::Current();
+    w.kind = kind;
+    w.sinceFrame = world.clock().frameCount;
+    w.condition = std::move(condition);
+    if (kind == WaitKind::GameSeconds) w.until = world.clock().time + seconds;
+    else if (kind == WaitKind::RealSeconds) w.until = world.clock().realTime + seconds;
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::AddTimer(float seconds, bool realTime, std::function<void()> fn, const Object* owner) {
+    Timer t;
+    t.realTime = realTime;
+    t.until = (realTime ? clock_.realTime : clock_.time) + seconds;
+    t.sinceFrame = clock_.frameCount;
+    t.hasOwner = owner != nullptr;
+    t.slot = owner ? owner->HandleSlot() : 0;
+    t.generation = owner ? owner->HandleGeneration() : 0;
+    t.fn = std::move(fn);
+    timers_.push_back(std::move(t));
+}
+
+void World::CancelTimers(const Object& owner) {
+    for (auto& t : timers_)
+        if (t.hasOwner && t.slot == owner.HandleSlot() && t.generation == owner.HandleGeneration()) t.dead = true;
+}
+
+void World::RunTimers() {
+    const size_t n = timers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Timer& t = timers_[i];
+        if (t.dead || t.sinceFrame >= clock_.frameCount) continue;
+        if (t.hasOwner && !detail::Handles::Alive(t.slot, t.generation)) {
+            t.dead = true;
+            continue;
+        }
+        const double now = t.realTime ? clock_.realTime : clock_.time;
+        if (now + kTimeEpsilon < t.until) continue;
+        t.dead = true;
+        auto fn = std::move(t.fn);  // the call may add timers and move the vector
+        fn();
+    }
+    std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+}
+
+// ---------------------------------------------------------------- modules
+
+void World::AddModule(std::unique_ptr<Module> module) { modules_.push_back(std::move(module)); }
+
+void World::Fail(int exitCode, const std::string& message) {
+    if (exitCode_ == 0) {
+        exitCode_ = exitCode;
+        failure_ = message;
+    }
+}
+
+// ---------------------------------------------------------------- shorthands
+
+void Destroy(Object* target, float delay) { World::Current().Destroy(target, delay); }
+void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+
+// ---------------------------------------------------------------- Time
+
+float Time::deltaTime() {
+    const Clock& c = World::Current().clock();
+    return c.inPhysicsStep ? c.fixedDeltaTime : c.deltaTime;
+}
+float Time::unscaledDeltaTime() { return World::Current().clock().unscaledDeltaTime; }
+double Time::time() { return World::Current().clock().time; }
+double Time::realtimeSinceStartup() { return World::Current().clock().realTime; }
+float Time::timeScale() { return World::Current().clock().timeScale; }
+void Time::SetTimeScale(float scale) { World::Current().clock().timeScale = scale < 0 ? 0 : scale; }
+float Time::fixedDeltaTime() { return World::Current().clock().fixedDeltaTime; }
+long long Time::frameCount() { return World::Current().clock().frameCount; }
+
+}  // namespace platform

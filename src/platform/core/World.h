@@ -1,0 +1,178 @@
+#pragma once
+// The running game: every object, the clocks, the routines and delayed calls,
+// and the engine modules. One world exists at a time (World::Current()).
+//
+// The frame, in this order:
+//   1. clocks: real frame time; game frame time = real × time scale
+//   2. OnStart for components that are shown and have not started
+//   3. physics: for each whole 0.02 s of game time: OnPhysicsStep, then the
+//      physics module's step (kinematic sync, simulate, write back, OnContact)
+//   4. input: this frame's touches
+//   5. OnUpdate on every shown, enabled component, in creation order
+//   6. routines resume, delayed calls run, tweens advance
+//   7. animation advances
+//   8. OnLateUpdate
+//   9. end of frame: destructions, then a requested scene load
+//  10. render
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Module.h"
+#include "platform/core/Routine.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace platform {
+
+struct Clock {
+    double time = 0;            // game seconds since start
+    double realTime = 0;        // real seconds since start
+    float deltaTime = 0;        // game seconds of this frame
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    double physicsAccumulator = 0;
+    long long frameCount = 0;   // frames begun
+    bool inPhysicsStep = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The running world; stops the program if there is none.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // ---- objects ----
+    // A new empty shown object at the top of the hierarchy.
+    GameObject* CreateObject(const std::string& name = "GameObject");
+    // Takes ownership of a built hierarchy (objects in build order) and gives
+    // every component of a shown object its OnCreate, in that order.
+    void Adopt(std::vector<std::unique_ptr<GameObject>> objects);
+    // Destroys an object (with its subtree) or a component at the end of this
+    // frame, or after `delay` seconds of game time.
+    void Destroy(Object* target, float delay = 0);
+    // Keeps a top-level object (and its subtree) across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    // Destroys every object not kept across loads, now (used by scene loading).
+    void UnloadScene();
+    // Every object in creation order (hidden ones included).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Components of kind T on shown objects, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (!c->removed_ && c->owner_->activeInHierarchy())
+                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (!c->removed_ && c->owner_->activeInHierarchy())
+                if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // Components of every kind, in creation order (hidden ones included).
+    const std::vector<Component*>& components() const { return components_; }
+
+    // ---- the frame ----
+    // Runs one frame of `realDeltaTime` real seconds.
+    void Frame(float realDeltaTime);
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // ---- routines and delayed calls ----
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+    size_t RoutineCount() const { return routines_.size(); }
+    // Calls `fn` after `seconds` (game or real). With an owner the call ends with
+    // it; without one it is dropped when a scene loads.
+    void AddTimer(float seconds, bool realTime, std::function<void()> fn, const Object* owner = nullptr);
+    void CancelTimers(const Object& owner);
+
+    // ---- modules ----
+    void AddModule(std::unique_ptr<Module> module);
+    template <class M>
+    M* Get() const {
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+        return nullptr;
+    }
+
+    // Set by a module when the run cannot go on (a scene that failed to load at start).
+    void Fail(int exitCode, const std::string& message);
+    int exitCode() const { return exitCode_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Component* owner;
+        uint32_t slot, generation;
+        bool dead = false;
+    };
+    struct Timer {
+        double until;
+        long long sinceFrame;
+        bool realTime;
+        bool hasOwner;
+        uint32_t slot, generation;
+        std::function<void()> fn;
+        bool dead = false;
+    };
+
+    void Register(Component& c);
+    void CreateComponent(Component& c);
+    void ShownChanged(GameObject& go, bool shown);
+    void StartPending();
+    void PhysicsSteps();
+    void ResumeRoutines();
+    void RunTimers();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject& go);
+    void RemoveComponent(Component& c);
+    void Resume(RoutineSlot& r);
+    template <class Call>
+    void RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call);
+    void Compact();
+    void ReapRoutines();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;   // creation order
+    std::vector<Component*> updaters_;     // may have OnUpdate
+    std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
+    std::vector<Component*> physicsSteppers_;
+    std::vector<Component*> pendingStart_;
+    std::deque<RoutineSlot> routines_;  // a deque: starting a routine never moves the others
+    std::vector<Timer> timers_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<std::unique_ptr<Module>> modules_;
+    Clock clock_;
+    uint64_t nextOrder_ = 1;
+    bool needsCompact_ = false;
+    int exitCode_ = 0;
+    std::string failure_;
+};
+
+// Shorthands for game code, acting on the current world.
+void Destroy(Object* target, float delay = 0);
+inline void Destroy(Object& target, float delay = 0) { Destroy(&target, delay); }
+void DontDestroyOnLoad(GameObject& object);
+template <class T>
+std::vector<T*> FindObjectsOfType() { return World::Current().FindObjectsOfType<T>(); }
+template <class T>
+T* FindObjectOfType() { return World::Current().FindObjectOfType<T>(); }
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The read-only data folder: data/ next to the binary, or --data-dir.
+#include <string>
+
+namespace platform::data {
+
+class DataDir {
+public:
+    // The folder every relative data path is read from.
+    static const std::string& Path();
+    static void SetPath(const std::string& dir);
+    // Finds the data folder next to the executable (or in its parent folders).
+    static std::string Locate(const std::string& argv0);
+
+    // Joins a path relative to the data folder; refuses absolute paths and
+    // ".." parts, so data can never name a file outside its folder.
+    static bool Resolve(const std::string& dir, const std::string& relative, std::string& out, std::string& error);
+    // Reads a whole file; false with a message when it cannot.
+    static bool ReadFile(const std::string& path, std::string& out, std::string& error);
+    // Reads a file relative to the data folder.
+    static bool Read(const std::string& relative, std::string& out, std::string& error);
+};
+
+}  // namespace platform::data

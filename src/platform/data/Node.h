@@ -1,0 +1,83 @@
+#pragma once
+// Read-only view of one value of a parsed data file, and a writer for dumps.
+// The JSON library stays inside the .cpp so headers the game sees stay light.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::data {
+
+class Node {
+public:
+    Node() = default;
+    explicit Node(const void* json) : json_(json) {}
+
+    bool Valid() const { return json_ != nullptr; }
+    bool IsNull() const;
+    bool IsBool() const;
+    bool IsNumber() const;
+    bool IsInteger() const;
+    bool IsString() const;
+    bool IsArray() const;
+    bool IsObject() const;
+    // "number", "text", "list", ... for messages.
+    std::string TypeName() const;
+
+    bool AsBool() const;
+    double AsNumber() const;
+    long long AsInteger() const;
+    std::string AsString() const;
+
+    size_t Size() const;
+    Node At(size_t i) const;
+    bool Has(const std::string& key) const;
+    Node Get(const std::string& key) const;  // invalid Node when absent
+    std::vector<std::string> Keys() const;   // in file order
+
+    const void* raw() const { return json_; }
+
+private:
+    const void* json_ = nullptr;
+};
+
+// A parsed file kept alive for the Nodes that point into it.
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    // Parses text; false and a message (with the line) on a syntax error.
+    bool Parse(const std::string& text, std::string& error);
+    Node Root() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Builds a JSON document value by value (state dumps, saved records).
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void Key(const std::string& key);
+    void Null();
+    void Bool(bool v);
+    void Number(double v);
+    void Integer(long long v);
+    void String(const std::string& v);
+    // The finished document; indent < 0 gives compact text.
+    std::string Text(int indent = 2) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::data

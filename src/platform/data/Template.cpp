@@ -1,0 +1,124 @@
+#include "platform/data/Template.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/data/Builder.h"
+#include "platform/data/DataDir.h"
+#include "platform/data/TemplateData.h"
+
+#include <map>
+
+namespace platform::data {
+
+namespace {
+std::map<std::string, std::shared_ptr<Template::Data>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Template::Data>> cache;
+    return cache;
+}
+
+std::string FileOf(const std::string& ref) {
+    std::string rel = ref.substr(1);
+    if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".json") != 0) rel += ".json";
+    return rel;
+}
+}  // namespace
+
+const std::string& Template::ref() const { return data_->ref; }
+const std::string& Template::name() const { return data_->name; }
+
+bool LoadTemplateDetailed(const std::string& ref, Template& out, std::string& error, bool& insideTemplate) {
+    insideTemplate = false;
+    if (auto it = Cache().find(ref); it != Cache().end()) {
+        // Also the answer while `ref` is still being checked: a template may refer to itself.
+        out = Template(it->second);
+        return true;
+    }
+    if (ref.size() < 2 || ref[0] != '@') {
+        error = "expected a template reference like \"@templates/arrow\", found \"" + ref + "\"";
+        return false;
+    }
+    const std::string file = FileOf(ref);
+    std::string path;
+    if (!DataDir::Resolve(DataDir::Path(), file, path, error)) return false;
+    std::string text;
+    if (!DataDir::ReadFile(path, text, error)) {
+        error = "no template file " + file;
+        return false;
+    }
+    auto data = std::make_shared<Template::Data>();
+    data->ref = ref;
+    data->file = file;
+    std::string parseError;
+    if (!data->document.Parse(text, parseError)) {
+        insideTemplate = true;
+        error = file + ": not valid JSON: " + parseError;
+        return false;
+    }
+    const Node root = data->document.Root();
+    data->name = root.Get("name").IsString() ? root.Get("name").AsString() : "GameObject";
+    Cache()[ref] = data;
+
+    // Check the whole template once by building it off-world.
+    Builder trial(file);
+    Builder::Staging staging;
+    trial.BuildOne(root, nullptr, staging);
+    if (!trial.Finish()) {
+        Cache().erase(ref);
+        insideTemplate = true;
+        error = trial.Message();
+        return false;
+    }
+    out = Template(data);
+    return true;
+}
+
+bool LoadTemplate(const std::string& ref, Template& out, std::string& error) {
+    bool inside = false;
+    return LoadTemplateDetailed(ref, out, error, inside);
+}
+
+void ClearTemplateCache() { Cache().clear(); }
+
+namespace {
+// Builds off-world, places, then adopts, so OnCreate sees the final placement.
+GameObject* BuildPlaced(const Template& prefab, const std::function<void(GameObject&)>& place) {
+    if (!prefab) {
+        Debug::LogError("Instantiate: the template is missing");
+        return nullptr;
+    }
+    Builder b(prefab.data()->file);
+    Builder::Staging staging;
+    GameObject* root = b.BuildOne(prefab.data()->document.Root(), nullptr, staging);
+    if (!root || !b.Finish()) {
+        Debug::LogError("Instantiate: " + b.Message());
+        return nullptr;
+    }
+    place(*root);
+    World::Current().Adopt(std::move(staging));
+    return root;
+}
+}  // namespace
+
+}  // namespace platform::data
+
+namespace platform {
+
+GameObject* Instantiate(const Template& prefab, const Vector3& position, const Quaternion& rotation) {
+    return data::BuildPlaced(prefab, [&](GameObject& root) {
+        root.transform.SetLocalPosition(position);
+        root.transform.SetLocalRotation(rotation);
+    });
+}
+
+GameObject* Instantiate(const Template& prefab, Transform* parent) {
+    return data::BuildPlaced(prefab, [&](GameObject& root) {
+        if (parent) root.transform.SetParent(parent, false);
+    });
+}
+
+GameObject* Instantiate(const Template& prefab) {
+    return data::BuildPlaced(prefab, [](GameObject&) {});
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// Callback order across a loaded scene, and the show/hide rules of OnCreate and OnStart.
+#include "platform/core/World.h"
+#include "platform/data/Registry.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Records every callback with its object's name.
+class Recorder : public Component {
+public:
+    std::string label;
+    void OnCreate() override { Calls().push_back("create " + label); }
+    void OnStart() override { Calls().push_back("start " + label); }
+    void OnUpdate() override { Calls().push_back("update " + label); }
+    void OnLateUpdate() override { Calls().push_back("late " + label); }
+    void OnDestroy() override { Calls().push_back("destroy " + label); }
+};
+ARCHERY_KIND(Recorder) { kind.Field("label", &Recorder::label); }
+
+size_t IndexOf(const std::string& call) {
+    auto& c = Calls();
+    auto it = std::find(c.begin(), c.end(), call);
+    return it == c.end() ? std::string::npos : static_cast<size_t>(it - c.begin());
+}
+
+int CountOf(const std::string& call) {
+    return static_cast<int>(std::count(Calls().begin(), Calls().end(), call));
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Calls().clear(); }
+    TestWorld w;
+};
+
+TEST_F(Lifecycle, CreateAllBeforeAnyStartAndStartOnceBeforeFirstUpdate) {
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "label": "A"}],
+         "children": [{"name": "A1", "components": [{"type": "Recorder", "label": "A1"}]}]},
+        {"name": "B", "components": [{"type": "Recorder", "label": "B"}]}
+    ]})"), "");
+    w.Frames(3);
+    const size_t lastCreate = std::max({IndexOf("create A"), IndexOf("create A1"), IndexOf("create B")});
+    const size_t firstStart = std::min({IndexOf("start A"), IndexOf("start A1"), IndexOf("start B")});
+    EXPECT_LT(lastCreate, firstStart);
+    for (std::string n : {"A", "A1", "B"}) {
+        EXPECT_EQ(CountOf("start " + n), 1) << n;
+        EXPECT_EQ(CountOf("update " + n), 3) << n;
+        EXPECT_LT(IndexOf("start " + n), IndexOf("update " + n)) << n;
+    }
+    // Creation order: a frame's updates run A, A1, B, and every late update follows them.
+    auto& c = Calls();
+    auto firstUpdate = std::find(c.begin(), c.end(), "update A");
+    ASSERT_NE(firstUpdate, c.end());
+    EXPECT_EQ(*(firstUpdate + 1), "update A1");
+    EXPECT_EQ(*(firstUpdate + 2), "update B");
+    EXPECT_EQ(*(firstUpdate + 3), "late A");
+}
+
+TEST_F(Lifecycle, HiddenObjectsAreCreatedAndStartedWhenFirstShown) {
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "H", "active": false, "components": [{"type": "Recorder", "label": "H"}]}
+    ]})"), "");
+    w.Frames(2);
+    EXPECT_EQ(CountOf("create H"), 0);
+    EXPECT_EQ(CountOf("start H"), 0);
+    EXPECT_EQ(CountOf("update H"), 0);
+    w.Find("H")->SetActive(true);
+    EXPECT_EQ(CountOf("create H"), 1);
+    w.Frames(1);
+    EXPECT_EQ(CountOf("start H"), 1);
+    EXPECT_EQ(CountOf("update H"), 1);
+    // Hiding and showing again neither re-creates nor re-starts.
+    w.Find("H")->SetActive(false);
+    w.Frames(1);
+    w.Find("H")->SetActive(true);
+    w.Frames(1);
+    EXPECT_EQ(CountOf("create H"), 1);
+    EXPECT_EQ(CountOf("start H"), 1);
+    EXPECT_EQ(CountOf("update H"), 2);
+}
+
+}  // namespace
