@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,14 @@ std::vector<std::function<void()>>& StartupHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
 }
+struct Factory {
+    int order;
+    std::function<std::unique_ptr<Module>(const EngineOptions&)> make;
+};
+std::vector<Factory>& Factories() {
+    static std::vector<Factory> factories;
+    return factories;
+}
 std::vector<std::function<void()>>& ResetHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -31,6 +40,11 @@ const EngineOptions& Engine::Options() { return CurrentOptions(); }
 
 bool Engine::AddStartupHook(std::function<void()> hook) {
     StartupHooks().push_back(std::move(hook));
+    return true;
+}
+
+bool Engine::AddModuleFactory(int order, std::function<std::unique_ptr<Module>(const EngineOptions&)> make) {
+    Factories().push_back({order, std::move(make)});
     return true;
 }
 
@@ -50,8 +64,12 @@ std::unique_ptr<World> Engine::CreateWorld(const EngineOptions& options) {
 
     auto world = std::make_unique<World>();
     // Module order is hook order within each frame step.
-    world->AddModule(std::make_unique<Input>());
-    world->AddModule(std::make_unique<SceneManager>());
+    std::vector<Factory> factories = Factories();
+    factories.push_back({100, [](const EngineOptions&) { return std::make_unique<Input>(); }});
+    factories.push_back({900, [](const EngineOptions&) { return std::make_unique<SceneManager>(); }});
+    std::stable_sort(factories.begin(), factories.end(), [](const Factory& a, const Factory& b) { return a.order < b.order; });
+    for (auto& f : factories)
+        if (auto m = f.make(options)) world->AddModule(std::move(m));
     for (auto& hook : StartupHooks()) hook();
     return world;
 }

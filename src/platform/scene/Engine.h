@@ -25,6 +25,13 @@ public:
     static std::unique_ptr<World> CreateWorld(const EngineOptions& options);
     static const EngineOptions& Options();
 
+    // Adds a module to every world made from now on. Modules run in `order`
+    // (lower first) within each frame step; input is 100, scenes 900.
+    // Registered from static initialisers in the module's own .cpp:
+    //     static const bool registered = Engine::AddModuleFactory(200, [](const EngineOptions&) {
+    //         return std::make_unique<PhysicsWorld>(); });
+    static bool AddModuleFactory(int order, std::function<std::unique_ptr<Module>(const EngineOptions&)> make);
+
     // Run once by CreateWorld after the modules exist and before any scene
     // (the game loads its saved record here). Registered from static initialisers.
     static bool AddStartupHook(std::function<void()> hook);
