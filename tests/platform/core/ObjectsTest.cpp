@@ -1,0 +1,216 @@
+// Objects, references, destruction, scene loads and the transform hierarchy.
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneManager.h"
+#include "support/Probe.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::Probe;
+using testing_support::TestWorld;
+
+namespace {
+
+TestWorld::Options Fixtures() {
+    TestWorld::Options o;
+    o.dataDir = ARCHERY_TESTS_DIR "/fixtures/data";
+    return o;
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(References, ReadAbsentOnlyAfterTheFrameOfDestroy) {
+    TestWorld w;
+    GameObject* go = w.world().CreateObject("Target");
+    Probe* probe = go->AddComponent<Probe>();
+    GameObject* child = w.world().CreateObject("Child");
+    child->transform.SetParent(&go->transform);
+    Ref<GameObject> ref = go;
+    Ref<Probe> cref = probe;
+    Ref<GameObject> childRef = child;
+    const int destroyedBefore = Probe::liveDestroyed;
+
+    Destroy(go);
+    EXPECT_TRUE(ref) << "destruction takes effect at the end of the frame";
+    w.Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_FALSE(childRef) << "the subtree goes with its root";
+    EXPECT_EQ(cref.Get(), nullptr);
+    EXPECT_EQ(Probe::liveDestroyed, destroyedBefore + 1) << "OnDestroy runs once";
+
+    // A new object reusing the freed slot is not the old one.
+    GameObject* next = w.world().CreateObject("Next");
+    Ref<GameObject> nextRef = next;
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(nextRef);
+}
+
+TEST(References, DestroyingAComponentKeepsItsObject) {
+    TestWorld w;
+    GameObject* go = w.world().CreateObject("Target");
+    Probe* probe = go->AddComponent<Probe>();
+    Ref<Probe> cref = probe;
+    Destroy(probe);
+    w.Frames(1);
+    EXPECT_FALSE(cref);
+    EXPECT_TRUE(Ref<GameObject>(go));
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+}
+
+TEST(References, DereferencingAnAbsentReferenceStopsWithAMessage) {
+    EXPECT_DEATH(
+        {
+            Ref<GameObject> none;
+            (void)none->name;
+        },
+        "absent reference");
+}
+
+TEST(Destroy, WithADelayCountsGameTime) {
+    struct Case {
+        float timeScale;
+        double runSeconds;
+        bool gone;
+    } cases[] = {{1.f, 0.9, false}, {1.f, 1.05, true}, {0.f, 5.0, false}, {0.5f, 1.9, false}, {0.5f, 2.1, true}};
+    for (const Case& c : cases) {
+        TestWorld w;
+        Ref<GameObject> ref = w.world().CreateObject("Doomed");
+        Destroy(ref.Get(), 1.0f);
+        Time::SetTimeScale(c.timeScale);
+        w.Seconds(c.runSeconds);
+        EXPECT_EQ(!ref, c.gone) << "time scale " << c.timeScale << ", " << c.runSeconds << " s";
+    }
+}
+
+TEST(Scenes, LoadReplacesObjectsButKeepsThoseMarkedToStay) {
+    TestWorld w(Fixtures());
+    w.LoadScene("First");
+    GameObject* keeper = w.Find("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    DontDestroyOnLoad(*keeper);
+    Ref<GameObject> keeperRef = keeper;
+    Ref<GameObject> local = w.Find("Local");
+    Ref<GameObject> leaf = w.Find("Local/Leaf");
+    ASSERT_TRUE(local && leaf);
+    Ref<Probe> localProbe = local->GetComponent<Probe>();
+    EXPECT_EQ(localProbe->other.Get(), keeper);
+
+    SceneManager::LoadScene("Second");
+    EXPECT_TRUE(local) << "the load happens at the end of the frame";
+    w.Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Second");
+    EXPECT_FALSE(local);
+    EXPECT_FALSE(leaf);
+    EXPECT_FALSE(localProbe);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_NE(w.Find("Fresh"), nullptr);
+}
+
+TEST(Scenes, AFaultySceneLeavesTheRunningOneAsItWas) {
+    TestWorld w(Fixtures());
+    w.LoadScene("First");
+    Ref<GameObject> local = w.Find("Local");
+    SceneManager::LoadScene("Broken");
+    w.Frames(2);
+    EXPECT_TRUE(local);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "First");
+    EXPECT_TRUE(w.Logged("scenes/Broken.json: object 'Fresh', field 'components[0].label'"));
+}
+
+TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
+    TestWorld w;
+    std::vector<Probe*> made;
+    for (int i = 0; i < 4; ++i) made.push_back(w.world().CreateObject("p" + std::to_string(i))->AddComponent<Probe>());
+    made[1]->gameObject().SetActive(false);
+    GameObject* parent = w.world().CreateObject("hiddenParent");
+    Probe* underHidden = w.world().CreateObject("child")->AddComponent<Probe>();
+    underHidden->gameObject().transform.SetParent(&parent->transform);
+    parent->SetActive(false);
+    auto found = FindObjectsOfType<Probe>();
+    EXPECT_EQ(found, (std::vector<Probe*>{made[0], made[2], made[3]}));
+}
+
+TEST(TransformHierarchy, EulerAnglesReadBackInRange) {
+    TestWorld w;
+    GameObject* go = w.world().CreateObject();
+    struct Case {
+        Vector3 in, out;
+    } cases[] = {{{0, 0, 0}, {0, 0, 0}},
+                 {{10, 20, 30}, {10, 20, 30}},
+                 {{-35, 0, 0}, {325, 0, 0}},
+                 {{0, 175, 0}, {0, 175, 0}},
+                 {{0, -90, 5}, {0, 270, 5}},
+                 {{45, 400, 0}, {45, 40, 0}}};
+    for (const Case& c : cases) {
+        go->transform.SetLocalEulerAngles(c.in);
+        ExpectNear(go->transform.localEulerAngles(), c.out, 1e-3f);
+    }
+    // The convention: y turns +z toward +x; x pitches +z down.
+    go->transform.SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(go->transform.forward(), {1, 0, 0});
+    go->transform.SetLocalEulerAngles({90, 0, 0});
+    ExpectNear(go->transform.forward(), {0, -1, 0});
+}
+
+TEST(TransformHierarchy, WorldPlacementThroughParentsAndReparenting) {
+    TestWorld w;
+    GameObject* parent = w.world().CreateObject("Parent");
+    GameObject* child = w.world().CreateObject("Child");
+    parent->transform.SetPosition({10, 0, 0});
+    parent->transform.SetEulerAngles({0, 90, 0});
+    parent->transform.SetLocalScale({2, 2, 2});
+    child->transform.SetParent(&parent->transform, false);
+    child->transform.SetLocalPosition({0, 0, 1});
+    ExpectNear(child->transform.position(), {12, 0, 0});
+    EXPECT_EQ(&child->transform.root(), &parent->transform);
+
+    // Keeping the world placement across a re-parent.
+    GameObject* other = w.world().CreateObject("Other");
+    other->transform.SetPosition({0, 5, 0});
+    child->transform.SetParent(&other->transform, true);
+    ExpectNear(child->transform.position(), {12, 0, 0});
+    ExpectNear(child->transform.lossyScale(), {2, 2, 2});
+    ExpectNear(child->transform.forward(), {1, 0, 0});
+    EXPECT_EQ(child->Path(), "Other/Child");
+
+    // A cycle is refused.
+    other->transform.SetParent(&child->transform);
+    EXPECT_EQ(other->transform.parent(), nullptr);
+}
+
+TEST(TransformHierarchy, LookAtTurnsForwardToThePoint) {
+    TestWorld w;
+    GameObject* go = w.world().CreateObject();
+    go->transform.SetPosition({1, 1, 1});
+    for (Vector3 target : {Vector3(1, 1, 5), Vector3(-3, 1, 1), Vector3(4, 5, -2), Vector3(1, 9, 1)}) {
+        go->transform.LookAt(target);
+        ExpectNear(go->transform.forward(), glm::normalize(target - Vector3(1, 1, 1)));
+    }
+    go->transform.LookAt({5, 1, 1});
+    ExpectNear(go->transform.up(), {0, 1, 0});
+}
+
+TEST(Shown, HidingAParentHidesTheSubtreeAndLayersMoveTogether) {
+    TestWorld w;
+    GameObject* root = w.world().CreateObject("Root");
+    GameObject* mid = w.world().CreateObject("Mid");
+    GameObject* leaf = w.world().CreateObject("Leaf");
+    mid->transform.SetParent(&root->transform);
+    leaf->transform.SetParent(&mid->transform);
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(leaf->activeSelf());
+    root->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    root->SetLayerRecursively(11);
+    EXPECT_EQ(leaf->layer, 11);
+}
+
+}  // namespace
