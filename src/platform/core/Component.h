@@ -66,6 +66,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool removed_ = false;
+    bool shown_ = false;  // mirror of the object's activeInHierarchy, kept by the world for the frame loops
 };
 
 }  // namespace platform

@@ -68,6 +68,7 @@ GameObject* World::CreateObject(const std::string& name) {
 
 void World::Register(Component& c) {
     c.order_ = nextOrder_++;
+    c.shown_ = c.owner_->activeInHierarchy();
     components_.push_back(&c);
     updaters_.push_back(&c);
     lateUpdaters_.push_back(&c);
@@ -93,6 +94,8 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
     for (GameObject* o : adopted) {
         if (!o->transform.parent()) o->RefreshShown(true);
     }
+    for (GameObject* o : adopted)
+        for (auto& c : o->components_) c->shown_ = o->activeInHierarchy();
     // OnCreate in build order; an OnCreate may hide objects built after it.
     for (GameObject* o : adopted) {
         if (!o->activeInHierarchy()) continue;
@@ -129,6 +132,7 @@ void World::UnloadScene() {
 }
 
 void World::ShownChanged(GameObject& go, bool shown) {
+    for (auto& c : go.components_) c->shown_ = shown;
     if (shown) {
         for (size_t i = 0; i < go.components_.size(); ++i) CreateComponent(*go.components_[i]);
     } else {
@@ -241,7 +245,7 @@ void World::RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call) {
     bool lacking = false;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->removed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (c->removed_ || !c->started_ || !c->enabled || !c->shown_) continue;
         call(c);
         lacking |= (c->lacks_ & lackBit) != 0;
     }
@@ -303,8 +307,15 @@ void World::Resume(RoutineSlot& r) {
             Debug::LogError("routine ended by an exception");
         }
         r.dead = true;
+        ++deadRoutines_;
     } else if (h.done()) {
         r.dead = true;
+        ++deadRoutines_;
+    } else {
+        const detail::WaitState& w = h.promise().wait;
+        r.kind = w.kind;
+        r.until = w.until;
+        r.sinceFrame = w.sinceFrame;
     }
 }
 
@@ -312,6 +323,7 @@ void World::StopRoutines(const Component& owner) {
     for (auto& r : routines_) {
         if (r.owner == &owner && !r.dead) {
             r.dead = true;
+            ++deadRoutines_;
             // A routine may stop itself while running; its frame is freed after it suspends.
         }
     }
@@ -324,17 +336,21 @@ void World::ResumeRoutines() {
         if (r.dead || !r.handle) continue;
         if (!detail::Handles::Alive(r.slot, r.generation)) {
             r.dead = true;
+            ++deadRoutines_;
             continue;
         }
-        const detail::WaitState& w = r.handle.promise().wait;
-        if (w.sinceFrame >= clock_.frameCount) continue;
+        if (r.sinceFrame >= clock_.frameCount) continue;
         bool ready = false;
-        switch (w.kind) {
+        switch (r.kind) {
             case detail::WaitKind::None:
             case detail::WaitKind::Frame: ready = true; break;
-            case detail::WaitKind::GameSeconds: ready = clock_.time + kTimeEpsilon >= w.until; break;
-            case detail::WaitKind::RealSeconds: ready = clock_.realTime + kTimeEpsilon >= w.until; break;
-            case detail::WaitKind::Condition: ready = !w.condition || w.condition(); break;
+            case detail::WaitKind::GameSeconds: ready = clock_.time + kTimeEpsilon >= r.until; break;
+            case detail::WaitKind::RealSeconds: ready = clock_.realTime + kTimeEpsilon >= r.until; break;
+            case detail::WaitKind::Condition: {
+                const auto& condition = r.handle.promise().wait.condition;
+                ready = !condition || condition();
+                break;
+            }
         }
         if (!ready) continue;
         // The owner may have been destroyed or hidden by the condition just run.
@@ -345,6 +361,8 @@ void World::ResumeRoutines() {
 }
 
 void World::ReapRoutines() {
+    if (deadRoutines_ == 0) return;
+    deadRoutines_ = 0;
     // Free frames of routines that ended or were stopped (never while they run).
     for (auto& r : routines_)
         if (r.dead && r.handle) {

@@ -122,6 +122,10 @@ private:
         Component* owner;
         uint32_t slot, generation;
         bool dead = false;
+        // A copy of the wait, so checking 10,000 waiting routines stays in this array.
+        detail::WaitKind kind = detail::WaitKind::None;
+        double until = 0;
+        long long sinceFrame = 0;
     };
     struct Timer {
         double until;
@@ -162,6 +166,7 @@ private:
     Clock clock_;
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
+    size_t deadRoutines_ = 0;  // reaping is skipped while none ended
     int exitCode_ = 0;
     std::string failure_;
 };
