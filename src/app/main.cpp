@@ -1,6 +1,7 @@
 // archery: the game's one binary (windowed, headless, scripted, screenshot).
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "app/Windowed.h"
 #include "platform/data/DataDir.h"
 
 #include <cstdio>
@@ -9,9 +10,12 @@ int main(int argc, char** argv) {
     app::RunOptions options;
     if (auto exit = app::ParseOptions(argc, argv, options)) return *exit;
     if (options.dataDir.empty()) options.dataDir = platform::data::DataDir::Locate(argv[0]);
-    if (!options.script.empty()) return app::RunScript(options);
-    if (!options.headless) {
-        std::fprintf(stderr, "This build has no window yet; running headless.\n");
+    if (!options.screenshot.empty()) return app::RunScreenshot(options);
+    if (!options.record.empty() && (options.headless || !options.script.empty())) {
+        std::fprintf(stderr, "error: --record records a windowed session; it cannot go with --headless or --script\n");
+        return 1;
     }
+    if (!options.script.empty()) return app::RunScript(options);
+    if (!options.headless) return app::RunWindowed(options);
     return app::RunHeadless(options);
 }

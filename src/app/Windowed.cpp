@@ -1,0 +1,288 @@
+#include "app/Windowed.h"
+
+#include "app/Runner.h"
+#include "app/Scenario.h"
+#include "app/Session.h"
+#include "platform/core/Screen.h"
+#include "platform/data/StateDump.h"
+#include "platform/scene/SceneManager.h"
+
+#ifdef ARCHERY_HAS_RENDER
+#include "platform/render/PngWriter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#endif
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace app {
+
+using namespace platform;
+
+std::string SaveFolder(const RunOptions& o) {
+    if (!o.saveDir.empty()) return o.saveDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/archery-arena";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/archery-arena";
+    return "archery-arena";
+}
+
+#ifdef ARCHERY_HAS_RENDER
+
+namespace {
+
+using render::Renderer;
+using render::Window;
+using render::WindowEvent;
+
+bool SaveFrame(Renderer& renderer, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer.ReadPixels(rgba, w, h)) {
+        error = "cannot read the frame back from OpenGL";
+        return false;
+    }
+    return render::WritePng(path, w, h, rgba, error);
+}
+
+std::string Timestamped(const std::string& folder) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string path = folder + "/screenshot-" + stamp + ".png";
+    for (int i = 2; std::filesystem::exists(path); ++i)
+        path = folder + "/screenshot-" + stamp + "-" + std::to_string(i) + ".png";
+    return path;
+}
+
+TouchPhase PhaseOf(WindowEvent::Kind k) {
+    switch (k) {
+        case WindowEvent::Kind::Press: return TouchPhase::Began;
+        case WindowEvent::Kind::Release: return TouchPhase::Ended;
+        case WindowEvent::Kind::Cancel: return TouchPhase::Canceled;
+        default: return TouchPhase::Moved;
+    }
+}
+
+bool IsTouch(WindowEvent::Kind k) {
+    return k == WindowEvent::Kind::Press || k == WindowEvent::Kind::Move || k == WindowEvent::Kind::Release ||
+           k == WindowEvent::Kind::Cancel;
+}
+
+// Several moves of one finger within a frame become its last one: the game
+// takes one event per finger per frame, and a drag must not lag behind the mouse.
+void Coalesce(std::vector<WindowEvent>& events) {
+    std::vector<WindowEvent> out;
+    for (const WindowEvent& e : events) {
+        if (e.kind == WindowEvent::Kind::Move) {
+            auto last = std::find_if(out.rbegin(), out.rend(),
+                                     [&](const WindowEvent& o) { return IsTouch(o.kind) && o.finger == e.finger; });
+            if (last != out.rend() && last->kind == WindowEvent::Kind::Move) {
+                *last = e;
+                continue;
+            }
+        }
+        out.push_back(e);
+    }
+    events.swap(out);
+}
+
+// The game's target frame rate; the window never runs faster.
+constexpr double kTargetFrameRate = 60;
+
+}  // namespace
+
+int RunWindowed(const RunOptions& o) {
+    const bool recording = !o.record.empty();
+    Window window;
+    render::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    // A replay plays at one screen size: a recorded window keeps its size.
+    wo.resizable = !recording;
+    std::string error;
+    if (!window.Open(wo, error)) {
+        if (recording) {
+            std::fprintf(stderr, "error: %s; --record needs a window\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
+        return RunHeadless(o);
+    }
+    RunOptions so = o;
+    window.DrawableSize(so.width, so.height);
+    if (recording && (so.width != 1280 || so.height != 720))
+        std::fprintf(stderr, "recording at %dx%d: play it back with --width %d --height %d\n", so.width, so.height,
+                     so.width, so.height);
+    Session session(so, false);
+    if (recording) session.Record(o.record);
+    int code = 0;
+    if (!session.Start(o.scene, o.seed, o.saveDir, code)) return code;
+    auto owned = std::make_unique<Renderer>();
+    if (!owned->Init(error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    Renderer& renderer = *owned;
+    session.world().AddModule(std::move(owned));
+    window.SetVsync(false);
+    Window::KeepAwake(true);
+
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength = std::chrono::duration<double>(1.0 / kTargetFrameRate);
+    auto last = Clock::now();
+    auto next = last;
+    std::vector<WindowEvent> events;
+    bool quit = false;
+    while (!quit && session.world().exitCode() == 0) {
+        events.clear();
+        window.PollEvents(events);
+        Coalesce(events);
+        bool screenshot = false;
+        for (const WindowEvent& e : events) {
+            switch (e.kind) {
+                case WindowEvent::Kind::Quit: quit = true; break;
+                case WindowEvent::Kind::Resized:
+                    if (!recording) {
+                        int w = 0, h = 0;
+                        window.DrawableSize(w, h);
+                        Screen::SetSize(w, h);
+                    }
+                    break;
+                case WindowEvent::Kind::Hover:
+                    // A hover moves the pointer only; replays carry touches, so recording ignores it.
+                    if (!recording) Input::SetPointer({e.x, e.y});
+                    break;
+                case WindowEvent::Kind::Key:
+                    if (e.key == WindowEvent::Key::Fullscreen && !recording) window.ToggleFullscreen();
+                    if (e.key == WindowEvent::Key::Screenshot) screenshot = true;
+                    break;
+                default: session.Touch(e.finger, PhaseOf(e.kind), {e.x, e.y}); break;
+            }
+        }
+        if (quit) break;
+        const auto now = Clock::now();
+        const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        session.Frame(real);  // renders at its end
+        if (screenshot) {
+            const std::string path = Timestamped(SaveFolder(o));
+            if (SaveFrame(renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
+            else std::fprintf(stderr, "error: %s\n", error.c_str());
+        }
+        window.Swap();
+        next += std::chrono::duration_cast<Clock::duration>(frameLength);
+        const auto after = Clock::now();
+        if (next > after) std::this_thread::sleep_until(next);
+        else next = after;  // late: do not try to catch up with a burst of frames
+    }
+    Window::KeepAwake(false);
+    if (recording) {
+        if (!session.SaveRecording(error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("session recorded to %s (%lld frames)\n", o.record.c_str(), session.frames());
+    }
+    if (session.world().exitCode() != 0) {
+        std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
+        return session.world().exitCode();
+    }
+    return 0;
+}
+
+int RunScreenshot(const RunOptions& o) {
+    Scenario s;
+    const bool scripted = !o.script.empty();
+    std::string error;
+    if (scripted && !LoadScenario(o.script, s, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    // The same precedence as a headless scripted run: the command line wins.
+    const uint64_t seed = scripted && !o.seedGiven ? s.seed.value_or(o.seed) : o.seed;
+    const std::string saveDir = !o.saveDir.empty() ? o.saveDir : s.saveDir;
+    RunOptions so = o;
+    if (scripted && s.frameTime) so.frameTime = *s.frameTime;
+    // Without --frames: the frame after the script's last step, or the first frame.
+    const long long target = o.frames.value_or(-1);
+
+    Window window;
+    render::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.hidden = true;
+    wo.resizable = false;
+    if (!window.Open(wo, error)) {
+        std::fprintf(stderr, "error: %s (screenshots need an X server; try xvfb-run)\n", error.c_str());
+        return 1;
+    }
+    Session session(so, true);
+    int code = 0;
+    if (!session.Start(scripted ? s.scene : o.scene, seed, saveDir, code)) return code;
+    Renderer renderer;
+    if (!renderer.Init(error) || !renderer.UseOffscreen(error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    World& world = session.world();
+    auto run = [&](long long n) {
+        for (long long i = 0; i < n && world.exitCode() == 0 && (target < 0 || session.frames() < target); ++i)
+            session.Frame(so.frameTime);
+    };
+    for (const ScenarioStep& step : s.steps) {
+        if (target >= 0 && session.frames() >= target) break;
+        switch (step.kind) {
+            case ScenarioStep::Kind::Frames: run(step.frames); break;
+            case ScenarioStep::Kind::Seconds:
+                run(static_cast<long long>(std::ceil(step.seconds / so.frameTime - 1e-6)));
+                break;
+            case ScenarioStep::Kind::Touch: session.Touch(step.touch.fingerId, step.touch.phase, step.touch.position); break;
+            case ScenarioStep::Kind::Dump:
+                if (!WriteTextFile(step.text, data::DumpState(world), error)) {
+                    std::fprintf(stderr, "error: %s\n", error.c_str());
+                    return 1;
+                }
+                break;
+            case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
+            case ScenarioStep::Kind::LoadScene: SceneManager::LoadScene(step.text); break;
+        }
+    }
+    const long long shot = target >= 0 ? target : (scripted ? session.frames() : 1);
+    while (session.frames() < shot && world.exitCode() == 0) session.Frame(so.frameTime);
+    if (world.exitCode() != 0) {
+        std::fprintf(stderr, "error: %s\n", world.failure().c_str());
+        return world.exitCode();
+    }
+    renderer.Render();
+    if (!SaveFrame(renderer, o.screenshot, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    const render::FrameStats& st = renderer.stats();
+    std::printf("frame %lld of scene \"%s\" written to %s (%dx%d, %d meshes drawn, %d culled)\n", shot,
+                SceneManager::GetActiveSceneName().c_str(), o.screenshot.c_str(), Screen::width(), Screen::height(),
+                st.meshes, st.culled);
+    return 0;
+}
+
+#else  // built without the window (ARCHERY_WINDOW=OFF)
+
+int RunWindowed(const RunOptions& o) {
+    std::fprintf(stderr, "this build has no window; running headless\n");
+    return RunHeadless(o);
+}
+
+int RunScreenshot(const RunOptions&) {
+    std::fprintf(stderr, "error: this build has no renderer, so it cannot take screenshots\n");
+    return 1;
+}
+
+#endif
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+// The run modes that draw: the desktop window and screenshots. Both return the
+// process exit code (0 done, 1 a usage, file or display error, 2 bad data).
+#include "app/Options.h"
+
+namespace app {
+
+// Opens the window and plays until it is closed. Without a display it says so
+// and runs headless instead. With --record the session is written as a scenario.
+int RunWindowed(const RunOptions& options);
+// Renders frame --frames (of --scene, or of the --script scenario) to the
+// --screenshot PNG and exits; needs an X server (xvfb-run is enough).
+int RunScreenshot(const RunOptions& options);
+
+// The folder F12 screenshots go to: --save-dir, else $XDG_DATA_HOME/archery-arena,
+// else ~/.local/share/archery-arena.
+std::string SaveFolder(const RunOptions& options);
+
+}  // namespace app
