@@ -1,0 +1,55 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/ScreenRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ARCHERY_KIND(Canvas) {
+    kind.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("worldSpace", &Canvas::worldSpace)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+float Canvas::scaleFactor() const {
+    if (worldSpace || !(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1;
+    const float w = static_cast<float>(std::max(1, Screen::width()));
+    const float h = static_cast<float>(std::max(1, Screen::height()));
+    // Blending in log space: matching halfway on a screen twice as wide and equally
+    // tall scales by sqrt(2), not by 1.5.
+    const float m = std::clamp(std::isnan(matchWidthOrHeight) ? 0.f : matchWidthOrHeight, 0.f, 1.f);
+    const float logW = std::log2(w / referenceResolution.x);
+    const float logH = std::log2(h / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* top = const_cast<Canvas*>(this);
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+Rect Canvas::area() const {
+    if (!isRootCanvas()) return LayoutOf(gameObject()).rect;
+    if (worldSpace) {
+        const ScreenRect* r = gameObject().GetComponent<ScreenRect>();
+        if (!r) return {};
+        const Vector2 size = glm::max(r->sizeDelta, Vector2(0));
+        return {-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y};
+    }
+    const float s = scaleFactor();
+    return {0, 0, Screen::width() / s, Screen::height() / s};
+}
+
+Vector3 Canvas::CanvasToWorld(const Vector2& point) const {
+    return Vector3(transform().localToWorldMatrix() * Vector4(point, 0, 1));
+}
+
+}  // namespace platform

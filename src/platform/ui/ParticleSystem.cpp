@@ -1,0 +1,153 @@
+#include "platform/ui/ParticleSystem.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/data/Registry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ARCHERY_RECORD(ParticleShape) {
+    record.Field("enabled", &ParticleShape::enabled)
+        .Field("radius", &ParticleShape::radius)
+        .Field("arc", &ParticleShape::arc);
+}
+
+ARCHERY_KIND(ParticleSystem) {
+    kind.Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("burstCount", &ParticleSystem::burstCount)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("worldSpace", &ParticleSystem::worldSpace)
+        .Field("randomSeed", &ParticleSystem::randomSeed)
+        .Op("Play", &ParticleSystem::Play)
+        .Op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::StopEmitting))
+        .Op("Clear", &ParticleSystem::Clear);
+}
+
+namespace {
+long long FrameNow() {
+    const World* w = World::CurrentOrNull();
+    return w ? w->clock().frameCount : -1;
+}
+}  // namespace
+
+void ParticleSystem::OnCreate() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnUpdate() {
+    if (IsAlive()) Simulate(Time::deltaTime());
+}
+
+void ParticleSystem::Play() {
+    if (playing_) return;
+    playing_ = true;
+    // Stop, change the settings and play again in one frame (a gauge refreshed
+    // every frame): the cycle goes on, so bursts do not fire again every frame.
+    if (stopFrame_ == FrameNow()) return;
+    time_ = 0;
+    emitCarry_ = 0;
+    burstDone_ = false;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    if (playing_) stopFrame_ = FrameNow();
+    playing_ = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::StopEmitting() { Stop(false); }
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+bool ParticleSystem::isEmitting() const { return playing_ && (loop || time_ < duration); }
+
+void ParticleSystem::Emit(int count) {
+    if (!(startLifetime > 0)) return;  // a lifetime of 0, negative or NaN shows nothing
+    const size_t cap = static_cast<size_t>(std::max(0, maxParticles));
+    for (int i = 0; i < count && particles_.size() < cap; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+    Vector3 pos(0, 0, 0), dir(0, 1, 0);
+    if (shape.enabled) {
+        // Out-of-range arcs (a health ratio above 1 or below 0) are held to a full or empty circle.
+        const float arc = std::isnan(shape.arc) ? 0.f : std::clamp(shape.arc, 0.f, 360.f);
+        const float a = glm::radians(arc * NextUnit());
+        dir = {std::cos(a), 0, std::sin(a)};
+        pos = dir * shape.radius;
+    }
+    Particle p;
+    p.position = pos;
+    p.velocity = dir * startSpeed;
+    if (worldSpace) {
+        p.position = transform().TransformPoint(pos);
+        p.velocity = transform().rotation() * p.velocity;
+    }
+    p.lifetime = startLifetime;
+    p.size = startSize;
+    p.color = startColor;
+    particles_.push_back(p);
+}
+
+float ParticleSystem::NextUnit() {
+    if (!seeded_) {
+        seeded_ = true;
+        rng_ = randomSeed ? randomSeed : 0x5eed0000ull + creationOrder();
+    }
+    // splitmix64: small, fast and the same on every machine.
+    uint64_t z = (rng_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / 16777216.f;  // [0, 1)
+}
+
+void ParticleSystem::Simulate(float seconds) {
+    if (!(seconds > 0)) return;
+    for (Particle& p : particles_) {
+        p.age += seconds;
+        p.position += p.velocity * seconds;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return !(p.age < p.lifetime); });
+
+    if (isEmitting()) {
+        if (!burstDone_) {
+            burstDone_ = true;
+            Emit(burstCount);
+        }
+        if (emissionRate > 0) {
+            emitCarry_ += emissionRate * seconds;
+            const float whole = std::floor(emitCarry_);
+            emitCarry_ -= whole;
+            Emit(static_cast<int>(std::min(whole, static_cast<float>(std::max(0, maxParticles)))));
+        }
+        time_ += seconds;
+        if (time_ >= duration) {
+            if (loop && duration > 0) {
+                time_ = std::fmod(time_, duration);
+                burstDone_ = false;
+            } else {
+                time_ = std::max(0.f, duration);
+            }
+        }
+    }
+    if (playing_ && !isEmitting() && particles_.empty()) playing_ = false;
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
+    return worldSpace ? p.position : transform().TransformPoint(p.position);
+}
+
+}  // namespace platform

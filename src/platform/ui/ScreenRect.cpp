@@ -1,0 +1,127 @@
+#include "platform/ui/ScreenRect.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ARCHERY_KIND(ScreenRect) {
+    kind.Field("anchorMin", &ScreenRect::anchorMin)
+        .Field("anchorMax", &ScreenRect::anchorMax)
+        .Field("pivot", &ScreenRect::pivot)
+        .Field("anchoredPosition", &ScreenRect::anchoredPosition)
+        .Field("sizeDelta", &ScreenRect::sizeDelta);
+}
+
+namespace {
+
+glm::mat3 Translate(const Vector2& t) {
+    glm::mat3 m(1.f);
+    m[2] = glm::vec3(t, 1);
+    return m;
+}
+
+glm::mat3 RotateScale(float degrees, const Vector2& s) {
+    const float a = glm::radians(degrees);
+    const float c = std::cos(a), sn = std::sin(a);
+    glm::mat3 m(1.f);
+    m[0] = glm::vec3(c * s.x, sn * s.x, 0);
+    m[1] = glm::vec3(-sn * s.y, c * s.y, 0);
+    return m;
+}
+
+Vector2 Apply(const glm::mat3& m, const Vector2& p) { return Vector2(m * glm::vec3(p, 1)); }
+
+// The layout a child of `go` is placed in: that of the nearest ancestor that is
+// part of an interface tree, else the whole screen.
+UiLayout ParentLayout(const GameObject& go) {
+    for (Transform* t = go.transform.parent(); t; t = t->parent()) {
+        const GameObject& p = t->gameObject();
+        if (p.GetComponent<ScreenRect>() || p.GetComponent<Canvas>()) return LayoutOf(p);
+    }
+    return {glm::mat3(1.f), Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
+}
+
+struct Placement {
+    Vector2 pivotInParent;  // where the pivot sits, in the parent's space
+    Rect local;             // the rectangle around the pivot
+};
+
+Placement Place(const ScreenRect& r, const Rect& parent) {
+    const Vector2 aMin = parent.min() + r.anchorMin * parent.size();
+    const Vector2 aMax = parent.min() + r.anchorMax * parent.size();
+    // Anchors crossed over, or a size shrunk below nothing, give an empty rectangle, not a flipped one.
+    const Vector2 size = glm::max(aMax - aMin + r.sizeDelta, Vector2(0));
+    const Vector2 anchorPoint = aMin + (aMax - aMin) * r.pivot;
+    return {anchorPoint + r.anchoredPosition, Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
+}
+
+}  // namespace
+
+UiLayout LayoutOf(const GameObject& go) {
+    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        const float s = c->scaleFactor();
+        return {RotateScale(0, {s, s}), c->area()};
+    }
+    const UiLayout parent = ParentLayout(go);
+    const ScreenRect* r = go.GetComponent<ScreenRect>();
+    if (!r) return parent;
+    const Placement p = Place(*r, parent.rect);
+    const Vector3 scale = go.transform.localScale();
+    const float angle = go.transform.localEulerAngles().z;
+    return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, {scale.x, scale.y}), p.local};
+}
+
+Rect ScreenRect::rect() const { return LayoutOf(gameObject()).rect; }
+
+glm::mat3 ScreenRect::localToCanvas() const { return LayoutOf(gameObject()).toCanvas; }
+
+std::array<Vector2, 4> ScreenRect::corners() const {
+    const UiLayout l = LayoutOf(gameObject());
+    const Rect& r = l.rect;
+    return {Apply(l.toCanvas, {r.xMin(), r.yMin()}), Apply(l.toCanvas, {r.xMin(), r.yMax()}),
+            Apply(l.toCanvas, {r.xMax(), r.yMax()}), Apply(l.toCanvas, {r.xMax(), r.yMin()})};
+}
+
+Rect ScreenRect::screenRect() const {
+    const auto c = corners();
+    Vector2 lo = c[0], hi = c[0];
+    for (const Vector2& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool ScreenRect::Contains(const Vector2& point) const {
+    const UiLayout l = LayoutOf(gameObject());
+    const float det = l.toCanvas[0][0] * l.toCanvas[1][1] - l.toCanvas[1][0] * l.toCanvas[0][1];
+    if (!(std::fabs(det) > 1e-12f)) return false;  // scaled to nothing (a closed panel)
+    return l.rect.Contains(Apply(glm::inverse(l.toCanvas), point));
+}
+
+Vector2 ScreenRect::screenPosition() const { return Apply(localToCanvas(), {0, 0}); }
+
+void ScreenRect::SetScreenPosition(const Vector2& point) {
+    const GameObject& go = gameObject();
+    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // the canvas places itself
+    const UiLayout parent = ParentLayout(go);
+    const float det = parent.toCanvas[0][0] * parent.toCanvas[1][1] - parent.toCanvas[1][0] * parent.toCanvas[0][1];
+    if (!(std::fabs(det) > 1e-12f)) return;
+    const Vector2 target = Apply(glm::inverse(parent.toCanvas), point);
+    anchoredPosition += target - Place(*this, parent.rect).pivotInParent;
+}
+
+Canvas* ScreenRect::canvas() const {
+    Canvas* top = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/ui/UiInput.h"
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiOrder.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    Engine::AddModuleFactory(150, [](const EngineOptions&) { return std::make_unique<UiInput>(); });
+
+struct Hit {
+    bool any = false;          // some widget took the tap
+    Button* button = nullptr;  // the button it belongs to, if any
+};
+
+bool TakesTaps(const GameObject& go) {
+    if (const Button* b = go.GetComponent<Button>(); b && b->enabled) return true;
+    for (const Graphic* g : go.GetComponents<Graphic>())
+        if (g->enabled && g->raycastTarget) return true;
+    return false;
+}
+
+Hit HitAt(const Vector2& point) {
+    const World* world = World::CurrentOrNull();
+    if (!world) return {};
+    const std::vector<UiElement> order = UiOrder::ScreenSpace(*world);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const GameObject& go = *it->object;
+        if (!TakesTaps(go) || !CanvasGroup::BlocksRaycastsAt(go)) continue;
+        const ScreenRect* r = go.GetComponent<ScreenRect>();
+        if (!r || !r->Contains(point)) continue;
+        return {true, go.GetComponentInParent<Button>()};
+    }
+    return {};
+}
+
+}  // namespace
+
+Button* UiInput::ButtonAt(const Vector2& point) { return HitAt(point).button; }
+
+bool UiInput::IsPointerOverButton(const Vector2& point) { return HitAt(point).button != nullptr; }
+
+bool UiInput::IsPointerOverUi(const Vector2& point) { return HitAt(point).any; }
+
+void UiInput::Release(size_t index) {
+    if (Button* b = presses_[index].button.Get()) --b->pressCount_;
+    presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void UiInput::ReadInput() {
+    std::vector<Ref<Button>> clicked;
+    for (const Touch& t : Input::touches()) {
+        auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+        const size_t index = static_cast<size_t>(it - presses_.begin());
+        switch (t.phase) {
+            case TouchPhase::Began: {
+                if (it != presses_.end()) Release(index);
+                Button* b = ButtonAt(t.position);
+                if (b && b->IsInteractable()) {
+                    ++b->pressCount_;
+                    presses_.push_back({t.fingerId, b});
+                }
+                break;
+            }
+            case TouchPhase::Ended: {
+                if (it == presses_.end()) break;
+                Ref<Button> b = it->button;
+                Release(index);
+                if (b && b->IsInteractable() && ButtonAt(t.position) == b.Get()) clicked.push_back(b);
+                break;
+            }
+            case TouchPhase::Canceled:
+                if (it != presses_.end()) Release(index);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                break;
+        }
+    }
+    // After every touch is read: a click may hide, show or destroy widgets.
+    for (const Ref<Button>& b : clicked)
+        if (b) b->Click();
+}
+
+void UiInput::SceneUnloaded() {
+    while (!presses_.empty()) Release(presses_.size() - 1);
+}
+
+}  // namespace platform
