@@ -1,0 +1,19 @@
+#pragma once
+// A help text removed at the first death of any fighter in the scene.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace game {
+
+class BossLevelHelp : public platform::Component {
+public:
+    static inline platform::Ref<BossLevelHelp> Instance;
+
+    platform::Ref<platform::GameObject> TextHelp;
+
+    void OnCreate() override;
+    // Destroys TextHelp and this component.
+    void DestroyTextHelp();
+};
+
+}  // namespace game
