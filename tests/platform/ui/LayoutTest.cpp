@@ -1,0 +1,181 @@
+// Screen rectangles: anchors, pivots, offsets and sizes through nested parents,
+// scale and rotation about the pivot, canvases that scale, world-space canvases.
+#include "platform/core/Screen.h"
+#include "platform/data/Template.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiOrder.h"
+#include "support/Probe.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::Probe;
+using testing_support::TestWorld;
+
+namespace {
+
+// On the 1280x720 test screen:
+//   Panel  stretched with 50 px margins             -> x 50..1230, y 50..670
+//   Corner top-right of Panel, pivot (1, 1), 10/20 px in -> x 1020..1220, y 550..650
+//   Bar    bottom strip of Corner, 10 px side margins, 5 px up, 30 high -> x 1030..1210, y 555..585
+//   Centre 100x100 at Panel's centre                 -> x 590..690, y 310..410
+const char* kNested = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [
+            {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-100, -100]}],
+         "children": [
+            {"name": "Corner", "components": [
+                {"type": "ScreenRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                 "anchoredPosition": [-10, -20], "sizeDelta": [200, 100]}],
+             "children": [
+                {"name": "Bar", "components": [
+                    {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                     "anchoredPosition": [0, 5], "sizeDelta": [-20, 30]}]}]},
+            {"name": "Group", "children": [
+                {"name": "Centre", "components": [{"type": "ScreenRect"}]}]}]}]}
+]})";
+
+ScreenRect* RectAt(TestWorld& w, const std::string& path) {
+    GameObject* go = w.Find(path);
+    return go ? go->GetComponent<ScreenRect>() : nullptr;
+}
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3);
+    EXPECT_NEAR(got.y, want.y, 1e-3);
+    EXPECT_NEAR(got.width, want.width, 1e-3);
+    EXPECT_NEAR(got.height, want.height, 1e-3);
+}
+
+TEST(Layout, NestedRectanglesFollowTheirAnchors) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(kNested), "");
+    struct Case {
+        const char* path;
+        Rect screen;
+    };
+    // Centre sits under a plain object: it is laid out in Panel, the nearest rectangle above.
+    const Case cases[] = {
+        {"Canvas/Panel", {50, 50, 1180, 620}},
+        {"Canvas/Panel/Corner", {1020, 550, 200, 100}},
+        {"Canvas/Panel/Corner/Bar", {1030, 555, 180, 30}},
+        {"Canvas/Panel/Group/Centre", {590, 310, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScreenRect* r = RectAt(w, c.path);
+        ASSERT_NE(r, nullptr);
+        ExpectRect(r->screenRect(), c.screen);
+    }
+    // A new screen size is seen at once, down the whole chain.
+    Screen::SetSize(640, 360);
+    ExpectRect(RectAt(w, "Canvas/Panel")->screenRect(), {50, 50, 540, 260});
+    ExpectRect(RectAt(w, "Canvas/Panel/Corner/Bar")->screenRect(), {390, 195, 180, 30});
+}
+
+TEST(Layout, ScaleAndRotationTurnAboutThePivotAndReachChildren) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(kNested), "");
+    ScreenRect* centre = RectAt(w, "Canvas/Panel/Group/Centre");
+    w.Find("Canvas/Panel")->transform.SetLocalScale({0.5f, 0.5f, 1});
+    // Panel's pivot is the screen centre (640, 360): everything inside shrinks toward it.
+    ExpectRect(centre->screenRect(), {615, 335, 50, 50});
+    ExpectRect(RectAt(w, "Canvas/Panel/Corner")->screenRect(), {830, 455, 100, 50});
+    EXPECT_TRUE(centre->Contains({660, 380}));
+    EXPECT_FALSE(centre->Contains({680, 400}));  // inside the unscaled rectangle only
+
+    w.Find("Canvas/Panel")->transform.SetLocalScale({1, 1, 1});
+    centre->sizeDelta = {200, 50};
+    w.Find("Canvas/Panel/Group/Centre")->transform.SetLocalEulerAngles({0, 0, 90});
+    ExpectRect(centre->screenRect(), {615, 260, 50, 200});
+    EXPECT_TRUE(centre->Contains({640, 450}));
+    EXPECT_FALSE(centre->Contains({730, 360}));
+
+    // Scaled to nothing (a closed panel), it contains no point at all.
+    w.Find("Canvas/Panel")->transform.SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(centre->Contains({640, 360}));
+}
+
+TEST(Layout, SetScreenPositionPlacesThePivotUnderAScaledParent) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(kNested), "");
+    w.Find("Canvas/Panel")->transform.SetLocalScale({0.5f, 0.5f, 1});
+    ScreenRect* corner = RectAt(w, "Canvas/Panel/Corner");
+    corner->SetScreenPosition({100, 200});
+    const Vector2 at = corner->screenPosition();
+    EXPECT_NEAR(at.x, 100, 1e-3);
+    EXPECT_NEAR(at.y, 200, 1e-3);
+    // Pivot (1, 1): the 100x50 (scaled) rectangle hangs below and left of the point.
+    ExpectRect(corner->screenRect(), {0, 150, 100, 50});
+}
+
+TEST(Layout, CanvasWithAReferenceResolutionScalesToTheScreen) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [640, 480],
+                                           "matchWidthOrHeight": 1}],
+         "children": [{"name": "Box", "components": [
+            {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+             "anchoredPosition": [10, 10], "sizeDelta": [100, 100]}]}]},
+        {"name": "Loose", "components": [
+            {"type": "ScreenRect", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+             "sizeDelta": [10, 10]}]}
+    ]})"), "");
+    // Matched to the height: 720 / 480 = 1.5 pixels per unit.
+    EXPECT_FLOAT_EQ(w.Find("Canvas")->GetComponent<Canvas>()->scaleFactor(), 1.5f);
+    ExpectRect(RectAt(w, "Canvas/Box")->screenRect(), {15, 15, 150, 150});
+    // Without a canvas a rectangle is laid out on the screen itself.
+    ExpectRect(RectAt(w, "Loose")->screenRect(), {1270, 0, 10, 10});
+}
+
+TEST(Layout, WorldSpaceCanvasLiesInItsObjectsPlaneAndTakesNoTaps) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Headshot", "position": [0, 2, 5], "scale": [0.01, 0.01, 0.01],
+         "components": [{"type": "Canvas", "worldSpace": true}, {"type": "ScreenRect", "sizeDelta": [400, 200]}],
+         "children": [{"name": "Label", "components": [
+            {"type": "ScreenRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [400, 200]},
+            {"type": "Text", "text": "HEADSHOT"},
+            {"type": "Button"}]}]}
+    ]})"), "");
+    const Canvas* canvas = w.Find("Headshot")->GetComponent<Canvas>();
+    ScreenRect* label = RectAt(w, "Headshot/Label");
+    ASSERT_EQ(label->canvas(), canvas);
+    // The label's top-right corner is the canvas's: (200, 100) units from its centre, 0.01 world units each.
+    const Vector3 corner = canvas->CanvasToWorld(label->screenPosition());
+    EXPECT_NEAR(corner.x, 2, 1e-4);
+    EXPECT_NEAR(corner.y, 3, 1e-4);
+    EXPECT_NEAR(corner.z, 5, 1e-4);
+    EXPECT_EQ(UiOrder::ScreenSpace(w.world()).size(), 0u);
+    EXPECT_EQ(UiOrder::WorldSpace(w.world()).size(), 2u);
+    EXPECT_FALSE(UiInput::IsPointerOverUi({0, 0}));
+}
+
+TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
+    TestWorld::Options o;
+    o.dataDir = ARCHERY_TESTS_DIR "/platform/ui/fixtures";
+    TestWorld w(o);
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"), "");
+    Template tile;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/tile", tile, error)) << error;
+    GameObject* a = Instantiate(tile, &w.Find("Canvas")->transform);
+    GameObject* b = Instantiate(tile, &w.Find("Canvas")->transform);
+    b->GetComponent<ScreenRect>()->SetScreenPosition({200, 100});
+    w.Frames(1);
+    w.Press(0, 250, 120);  // on b only: it spans x 100..300, y 50..150
+    w.Frames(1);
+    w.Release(0, 250, 120);
+    w.Frames(1);
+    EXPECT_EQ(a->GetComponent<Probe>()->pokes, 0);
+    EXPECT_EQ(b->GetComponent<Probe>()->pokes, 1);
+    a->transform.Find("Buy")->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(a->GetComponent<Probe>()->pokes, 1);
+    EXPECT_EQ(b->GetComponent<Probe>()->pokes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Particle systems: ring emission on its arc, the health ring refreshed every
+// frame, simulation spaces, one-shot cycles, and a random sequence of their own.
+#include "platform/core/Random.h"
+#include "platform/ui/ParticleSystem.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+ParticleSystem* Build(TestWorld& w, const std::string& fields, const std::string& name = "Ring",
+                      const std::string& placement = R"("position": [10, 0, 0])") {
+    const std::string json = R"({"objects": [{"name": ")" + name + "\", " + placement +
+                             R"(, "components": [{"type": "ParticleSystem", )" + fields + "}]}]}";
+    EXPECT_EQ(w.Build(json), "");
+    GameObject* go = w.Find(name);
+    return go ? go->GetComponent<ParticleSystem>() : nullptr;
+}
+
+// Angle in degrees of a particle around the emitter's centre, from +x toward +z, and its distance.
+void Polar(const ParticleSystem& ps, const Particle& p, float& degrees, float& distance) {
+    const Vector3 d = ps.WorldPosition(p) - ps.transform().position();
+    degrees = glm::degrees(std::atan2(d.z, d.x));
+    if (degrees < 0) degrees += 360;
+    distance = std::sqrt(d.x * d.x + d.z * d.z);
+    EXPECT_NEAR(d.y, 0, 1e-4);
+}
+
+TEST(Particles, RingEmitsOnItsArcAtItsRate) {
+    TestWorld w;
+    ParticleSystem* ps = Build(w, R"("startLifetime": 5, "startSpeed": 0, "emissionRate": 120,
+                                     "shape": {"radius": 2, "arc": 90}, "randomSeed": 7)");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(ps->isPlaying());  // played on creation
+    w.Frames(60);
+    EXPECT_NEAR(ps->particleCount(), 120, 1);
+    float lowest = 360, highest = 0;
+    for (const Particle& p : ps->particles()) {
+        float deg = 0, dist = 0;
+        Polar(*ps, p, deg, dist);
+        EXPECT_NEAR(dist, 2, 1e-4);
+        EXPECT_LE(deg, 90.001f);
+        lowest = std::min(lowest, deg);
+        highest = std::max(highest, deg);
+    }
+    // Spread over the arc, not piled at one angle.
+    EXPECT_LT(lowest, 15);
+    EXPECT_GT(highest, 75);
+}
+
+TEST(Particles, HealthRingStoppedAndReplayedEveryFrameKeepsASteadyRing) {
+    TestWorld w;
+    ParticleSystem* ps = Build(w, R"("startLifetime": 1, "startSpeed": 0, "emissionRate": 60, "burstCount": 20,
+                                     "shape": {"radius": 1, "arc": 360})");
+    ASSERT_NE(ps, nullptr);
+    // What a target marker does each frame: stop, set lifetime and arc from the health ratio, play.
+    auto refresh = [&](float ratio, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ps->Stop();
+            ps->startLifetime = ratio;
+            ps->shape.arc = 360 * ratio;
+            ps->Play();
+            w.Frames(1);
+        }
+    };
+    refresh(0.5f, 120);
+    // rate x lifetime; a burst fired again on every replay would give hundreds.
+    EXPECT_NEAR(ps->particleCount(), 30, 2);
+    for (const Particle& p : ps->particles()) {
+        float deg = 0, dist = 0;
+        Polar(*ps, p, deg, dist);
+        EXPECT_LE(deg, 180.001f);
+    }
+    refresh(0.25f, 60);
+    EXPECT_NEAR(ps->particleCount(), 15, 2);
+    for (const Particle& p : ps->particles()) {
+        float deg = 0, dist = 0;
+        Polar(*ps, p, deg, dist);
+        EXPECT_LE(deg, 90.001f);
+    }
+    // Health at or below zero: nothing is emitted and the ring empties.
+    refresh(-0.2f, 60);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST(Particles, WorldSpaceParticlesStayWhereTheyWereEmitted) {
+    for (bool worldSpace : {true, false}) {
+        SCOPED_TRACE(worldSpace ? "world" : "local");
+        TestWorld w;
+        ParticleSystem* ps = Build(w, std::string(R"("startLifetime": 5, "startSpeed": 1, "emissionRate": 0,
+            "burstCount": 10, "shape": {"enabled": false}, "worldSpace": )") + (worldSpace ? "true" : "false"));
+        ASSERT_NE(ps, nullptr);
+        w.Frames(1);
+        ASSERT_EQ(ps->particleCount(), 10);
+        const Vector3 before = ps->WorldPosition(ps->particles()[0]);
+        ps->transform().SetPosition(ps->transform().position() + Vector3(5, 0, 0));
+        w.Frames(30);  // half a second up along +y at speed 1
+        const Vector3 after = ps->WorldPosition(ps->particles()[0]);
+        EXPECT_NEAR(after.x - before.x, worldSpace ? 0 : 5, 1e-4);
+        EXPECT_NEAR(after.y - before.y, 0.5f, 1e-3);
+    }
+}
+
+TEST(Particles, OneCycleSystemEndsAndStartsAgainOnPlay) {
+    TestWorld w;
+    ParticleSystem* ps = Build(w, R"("playOnAwake": false, "loop": false, "duration": 1, "startLifetime": 0.5,
+                                     "emissionRate": 30, "burstCount": 5)");
+    ASSERT_NE(ps, nullptr);
+    w.Frames(10);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->Play();
+    w.Frames(1);
+    EXPECT_EQ(ps->particleCount(), 5);  // the burst at the cycle's start
+    w.Frames(60);  // a little past the one-second cycle
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_GT(ps->particleCount(), 0);
+    w.Frames(35);  // the last ones die half a second after emission ended
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->IsAlive());
+    w.Frames(5);
+    ps->Play();  // a later play starts a fresh cycle, burst included
+    w.Frames(1);
+    EXPECT_EQ(ps->particleCount(), 5);
+    ps->Stop(true);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST(Particles, UseTheirOwnRandomSequenceAndRepeatForOneSeed) {
+    TestWorld w;
+    ParticleSystem* a = Build(w, R"("startSpeed": 0, "emissionRate": 60, "randomSeed": 3)", "A");
+    ParticleSystem* b = Build(w, R"("startSpeed": 0, "emissionRate": 60, "randomSeed": 3)", "B");
+    ASSERT_TRUE(a && b);
+    Random::InitState(42);
+    const uint32_t expected = Random::Next();
+    Random::InitState(42);
+    a->Simulate(0.5f);
+    b->Simulate(0.5f);
+    // Effects never shift the game's own draws.
+    EXPECT_EQ(Random::Next(), expected);
+    ASSERT_EQ(a->particleCount(), b->particleCount());
+    ASSERT_GT(a->particleCount(), 0);
+    for (int i = 0; i < a->particleCount(); ++i)
+        EXPECT_EQ(a->particles()[i].position, b->particles()[i].position) << i;
+}
+
+}  // namespace
