@@ -1,0 +1,71 @@
+#include "combat/Trajectory.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/data/Registry.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+
+using game::Trajectory;
+
+ARCHERY_KIND(Trajectory) {
+    kind.Field("countTrajectoryDot", &Trajectory::countTrajectoryDot)
+        .Field("timeStep", &Trajectory::timeStep)
+        .Field("prefabDot", &Trajectory::prefabDot)
+        .Op("DisableTrajectory", &Trajectory::DisableTrajectory);
+}
+
+namespace game {
+
+using platform::Vector3;
+
+namespace {
+[[maybe_unused]] const bool registered = platform::Engine::AddResetHook([] { Trajectory::Instance = nullptr; });
+}
+
+void Trajectory::OnCreate() {
+    Instance = this;
+    for (int i = 0; i < countTrajectoryDot; ++i) {
+        platform::GameObject* dot = platform::Instantiate(prefabDot);
+        dots.emplace_back(dot);
+    }
+}
+
+void Trajectory::DisableTrajectory() {
+    // The list, not the field, bounds the loop: a count changed after creation
+    // must not reach past the dots that exist.
+    const int n = std::min(countTrajectoryDot, static_cast<int>(dots.size()));
+    for (int i = 0; i < n; ++i)
+        if (dots[i]) dots[i]->SetActive(false);
+}
+
+void Trajectory::SetTrajectory(const Vector3& force, const Vector3& startPos, float accuracyWeapon, float power) {
+    bool cut = false;
+    const int n = std::min(countTrajectoryDot, static_cast<int>(dots.size()));
+    for (int i = 0; i < n; ++i) {
+        // power × timeStep × i² / 225: a weak draw gives a short dense line, a full one a long sparse line.
+        const float t = (power / 45.f) * (timeStep * static_cast<float>(i)) * static_cast<float>(i) / 5.f;
+        const Vector3 p = CalculatePosition(t, force, startPos, accuracyWeapon);
+        platform::GameObject* dot = dots[i].Get();
+        if (p != Vector3(0, 0, 0)) {
+            if (dot) dot->transform.SetPosition(p);
+        } else {
+            cut = true;
+        }
+        if (dot && dot->activeSelf() == cut) dot->SetActive(!cut);
+    }
+}
+
+Vector3 Trajectory::CalculatePosition(float elapsedTime, const Vector3& force, const Vector3& startPos,
+                                      float accuracyWeapon) {
+    const float t = elapsedTime;
+    const Vector3 p = platform::Physics::gravity() * t * t * 0.5f * accuracyWeapon + force * t + startPos;
+    // Every shape the sphere meets, not just the nearest: the ground or the
+    // player's own body touching the sample must not hide an enemy behind it.
+    for (const platform::RaycastHit& hit : platform::Physics::SphereCastAll(p, 1.f, Vector3(1, 0, 0), 0.3f))
+        if (hit.gameObject && hit.gameObject->CompareTag("Enemy")) return Vector3(0, 0, 0);
+    return p;
+}
+
+}  // namespace game
