@@ -9,7 +9,7 @@ class Image;
 
 namespace game {
 
-class Character;
+class Player;
 
 class HealthBar : public platform::Component {
 public:
@@ -23,7 +23,7 @@ public:
     void SetHealthBar(float hp);
 
 private:
-    platform::Ref<Character> player;  // the scene's player, found at first activation
+    platform::Ref<Player> player;  // the scene's player, found at first activation
 };
 
 }  // namespace game

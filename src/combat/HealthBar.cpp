@@ -1,0 +1,26 @@
+#include "combat/HealthBar.h"
+
+#include "combat/Player.h"
+#include "platform/core/World.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+
+namespace game {
+
+ARCHERY_KIND(HealthBar) { kind.Field("hpBar", &HealthBar::hpBar); }
+
+void HealthBar::OnCreate() { Instance = this; }
+
+void HealthBar::OnStart() {
+    player = FindObjectOfType<Player>();
+}
+
+void HealthBar::SetHealthBar(float hp) {
+    if (!hpBar || !player) return;
+    // Not clamped here: the image shows at most a full bar and at least an empty one.
+    hpBar->fillAmount = (1 / player->MaxHealth) * hp;
+}
+
+}  // namespace game

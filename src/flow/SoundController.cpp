@@ -1,0 +1,60 @@
+#include "flow/SoundController.h"
+
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/data/Registry.h"
+
+using namespace platform;
+
+namespace game {
+
+ARCHERY_KIND(SoundController) {
+    kind.Field("ArrowFly", &SoundController::ArrowFly)
+        .Field("ArrowHit", &SoundController::ArrowHit)
+        .Field("Pains", &SoundController::Pains)
+        .Field("Deads", &SoundController::Deads)
+        .Field("Hahaha", &SoundController::Hahaha)
+        .Field("Victory", &SoundController::Victory)
+        .Field("Happy", &SoundController::Happy)
+        .Op("PlayArrowFly", &SoundController::PlayArrowFly)
+        .Op("PlayArrowHit", &SoundController::PlayArrowHit)
+        .Op("PlayPain", &SoundController::PlayPain)
+        .Op("PlayDead", &SoundController::PlayDead)
+        .Op("PlayHaha", &SoundController::PlayHaha)
+        .Op("PlayVictory", &SoundController::PlayVictory)
+        .Op("PlayHappy", &SoundController::PlayHappy);
+}
+
+void SoundController::OnCreate() {
+    // The first one wins: a scene's own copy goes, the kept one keeps its clips and indices.
+    if (Instance && Instance.Get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void SoundController::PlayArrowFly() { SoundManager::PlaySound(ArrowFly); }
+void SoundController::PlayArrowHit() { SoundManager::PlaySound(ArrowHit); }
+void SoundController::PlayPain() { PlayVariant(Pains, randomPlayPain, kPainVolume); }
+void SoundController::PlayDead() { PlayVariant(Deads, randomPlayDead, kDeadVolume); }
+void SoundController::PlayHaha() { PlayVariant(Hahaha, randomPlayHaha, kHahaVolume); }
+void SoundController::PlayVictory() { SoundManager::PlaySound(Victory); }
+void SoundController::PlayHappy() { SoundManager::PlaySound(Happy); }
+
+void SoundController::PlayVariant(const std::vector<AudioClipRef>& clips, int& last, float volume) {
+    const int count = static_cast<int>(clips.size());
+    if (count == 0) return;
+    int index = 0;
+    // With one clip there is no other index to draw: redrawing would never end.
+    if (count > 1) {
+        do {
+            index = Random::Range(0, count);
+        } while (index == last);
+    }
+    last = index;
+    SoundManager::PlaySound(clips[static_cast<size_t>(index)], volume);
+}
+
+}  // namespace game

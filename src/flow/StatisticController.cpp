@@ -1,0 +1,21 @@
+#include "flow/StatisticController.h"
+
+#include "platform/data/Registry.h"
+
+namespace game {
+
+ARCHERY_KIND(StatisticController) {
+    kind.Field("kill", &StatisticController::kill)
+        .Field("headShoot", &StatisticController::headShoot)
+        .Field("coin", &StatisticController::coin)
+        .Op("Kill", &StatisticController::Kill)
+        .Op("HeadShoot", &StatisticController::HeadShoot);
+}
+
+void StatisticController::OnCreate() { Instance = this; }
+
+void StatisticController::Kill() { kill += 1; }
+
+void StatisticController::HeadShoot() { headShoot += 1; }
+
+}  // namespace game
