@@ -1,0 +1,94 @@
+// Interface costs. A tap's hit test walks every shown object of the world in
+// hierarchy order; measured on a HUD of 40 buttons next to 600 objects of 3D
+// fighters, against a plain FindObjectsOfType<Button> scan of the same world.
+// A 1,000-particle ring advanced one frame, against a bare loop that only moves
+// and ages 1,000 particles.
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleSystem.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiInput.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace platform;
+
+namespace {
+
+std::unique_ptr<World> HudWorld() {
+    Debug::SetQuiet(true);
+    auto world = Engine::CreateWorld({});
+    // 20 fighters of 30 bones each, in chains of 6.
+    for (int f = 0; f < 20; ++f) {
+        GameObject* root = world->CreateObject("Fighter");
+        for (int chain = 0; chain < 5; ++chain) {
+            Transform* parent = &root->transform;
+            for (int b = 0; b < 6; ++b) {
+                GameObject* bone = world->CreateObject("Bone");
+                bone->transform.SetParent(parent, false);
+                parent = &bone->transform;
+            }
+        }
+    }
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 40; ++i) {
+        GameObject* b = world->CreateObject("Button");
+        b->transform.SetParent(&canvas->transform, false);
+        auto* r = b->AddComponent<ScreenRect>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+        r->anchoredPosition = {static_cast<float>(i % 8) * 150, static_cast<float>(i / 8) * 120};
+        r->sizeDelta = {140, 110};
+        b->AddComponent<Image>();
+        b->AddComponent<Button>();
+    }
+    world->Frame(1.f / 60.f);
+    return world;
+}
+
+void BM_HitTestHud(benchmark::State& state) {
+    auto world = HudWorld();
+    for (auto _ : state) benchmark::DoNotOptimize(UiInput::ButtonAt({70, 60}));
+}
+BENCHMARK(BM_HitTestHud);
+
+void BM_BaselineFindButtons(benchmark::State& state) {
+    auto world = HudWorld();
+    for (auto _ : state) benchmark::DoNotOptimize(world->FindObjectsOfType<Button>());
+}
+BENCHMARK(BM_BaselineFindButtons);
+
+void BM_ParticleRing1000OneFrame(benchmark::State& state) {
+    Debug::SetQuiet(true);
+    auto world = Engine::CreateWorld({});
+    auto* ps = world->CreateObject("Ring")->AddComponent<ParticleSystem>();
+    ps->startLifetime = 1;
+    ps->emissionRate = 1000;
+    ps->startSpeed = 0.5f;
+    for (int i = 0; i < 120; ++i) ps->Simulate(1.f / 60.f);  // steady: about 1,000 alive
+    for (auto _ : state) {
+        ps->Simulate(1.f / 60.f);
+        benchmark::DoNotOptimize(ps->particleCount());
+    }
+    state.SetItemsProcessed(state.iterations() * ps->particleCount());
+}
+BENCHMARK(BM_ParticleRing1000OneFrame);
+
+void BM_BaselineMove1000Particles(benchmark::State& state) {
+    std::vector<Particle> ps(1000);
+    for (auto _ : state) {
+        for (Particle& p : ps) {
+            p.age += 1.f / 60.f;
+            p.position += p.velocity * (1.f / 60.f);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_BaselineMove1000Particles);
+
+}  // namespace
