@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/data/Registry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ListLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,31 @@ Placement Place(const ScreenRect& r, const Rect& parent) {
     return {anchorPoint + r.anchoredPosition, Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
 }
 
+// A child of a list: placed after the shown rectangles before it, with its own size.
+Placement PlaceInList(const ListLayout& list, const GameObject& go, const ScreenRect& r, const Rect& parent) {
+    const bool vertical = list.direction == ListLayout::Direction::Vertical;
+    float offset = 0;
+    for (const Transform* sibling : go.transform.parent()->children()) {
+        if (&sibling->gameObject() == &go) break;
+        const GameObject& s = sibling->gameObject();
+        const ScreenRect* sr = s.GetComponent<ScreenRect>();
+        if (!s.activeSelf() || !sr) continue;
+        offset += std::max(0.f, vertical ? sr->sizeDelta.y : sr->sizeDelta.x) + list.spacing;
+    }
+    const Vector2 size = glm::max(r.sizeDelta, Vector2(0));
+    const Vector2 topLeft = vertical ? Vector2(parent.xMin() + list.padding.x, parent.yMax() - list.padding.y - offset)
+                                     : Vector2(parent.xMin() + list.padding.x + offset, parent.yMax() - list.padding.y);
+    return {topLeft + Vector2(r.pivot.x * size.x, -(1 - r.pivot.y) * size.y),
+            Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
+}
+
+const ListLayout* ListOf(const GameObject& go) {
+    const Transform* parent = go.transform.parent();
+    if (!parent) return nullptr;
+    const ListLayout* list = parent->gameObject().GetComponent<ListLayout>();
+    return list && list->enabled ? list : nullptr;
+}
+
 }  // namespace
 
 UiLayout LayoutOf(const GameObject& go) {
@@ -71,7 +97,8 @@ UiLayout LayoutOf(const GameObject& go) {
     const UiLayout parent = ParentLayout(go);
     const ScreenRect* r = go.GetComponent<ScreenRect>();
     if (!r) return parent;
-    const Placement p = Place(*r, parent.rect);
+    const ListLayout* list = ListOf(go);
+    const Placement p = list ? PlaceInList(*list, go, *r, parent.rect) : Place(*r, parent.rect);
     const Vector3 scale = go.transform.localScale();
     const float angle = go.transform.localEulerAngles().z;
     return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, {scale.x, scale.y}), p.local};
@@ -110,6 +137,7 @@ Vector2 ScreenRect::screenPosition() const { return Apply(localToCanvas(), {0, 0
 void ScreenRect::SetScreenPosition(const Vector2& point) {
     const GameObject& go = gameObject();
     if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // the canvas places itself
+    if (ListOf(go)) return;                                                           // so does a list
     const UiLayout parent = ParentLayout(go);
     const float det = parent.toCanvas[0][0] * parent.toCanvas[1][1] - parent.toCanvas[1][0] * parent.toCanvas[0][1];
     if (!(std::fabs(det) > 1e-12f)) return;

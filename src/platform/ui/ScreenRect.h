@@ -1,6 +1,7 @@
 #pragma once
 // The rectangle of an interface widget, laid out inside its parent's rectangle
-// (the nearest ancestor with a ScreenRect or a Canvas, else the screen):
+// (the nearest ancestor with a ScreenRect or a Canvas, else the screen; a
+// parent with a ListLayout places its children itself):
 //   anchors: a region of the parent given in fractions 0..1 of its size
 //   pivot:   the point of this rectangle, in fractions of its size, that the
 //            anchored position places and that scale and rotation turn about

@@ -155,6 +155,32 @@ TEST(Layout, WorldSpaceCanvasLiesInItsObjectsPlaneAndTakesNoTaps) {
     EXPECT_FALSE(UiInput::IsPointerOverUi({0, 0}));
 }
 
+TEST(Layout, ListPlacesShownChildrenOneAfterAnother) {
+    for (const char* direction : {"Vertical", "Horizontal"}) {
+        SCOPED_TRACE(direction);
+        const bool vertical = std::string(direction) == "Vertical";
+        TestWorld w;
+        // A 300x400 container at the bottom-left corner; its children have their own
+        // anchors, which the list overrides.
+        ASSERT_EQ(w.Build(std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "List", "components": [
+                {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 400]},
+                {"type": "ListLayout", "spacing": 5, "padding": [10, 20], "direction": ")") + direction + R"("}],
+             "children": [
+                {"name": "A", "components": [{"type": "ScreenRect", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                              "anchoredPosition": [999, 999], "sizeDelta": [60, 50]}]},
+                {"name": "Hidden", "active": false, "components": [{"type": "ScreenRect", "sizeDelta": [70, 40]}]},
+                {"name": "B", "components": [{"type": "ScreenRect", "pivot": [0, 1], "sizeDelta": [80, 30]}]}]}]}
+        ]})"), "");
+        ExpectRect(RectAt(w, "Canvas/List/A")->screenRect(), {10, 330, 60, 50});
+        ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), vertical ? Rect{10, 295, 80, 30} : Rect{75, 350, 80, 30});
+        // A removed tile moves the rest up at once.
+        Destroy(w.Find("Canvas/List/A"));
+        w.Frames(1);
+        ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), {10, 350, 80, 30});
+    }
+}
+
 TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
     TestWorld::Options o;
     o.dataDir = ARCHERY_TESTS_DIR "/platform/ui/fixtures";
