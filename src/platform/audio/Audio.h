@@ -29,8 +29,9 @@ public:
     static RecordingAudioBackend* Recording();
     AudioBackend& backend() { return *backend_; }
 
-    // Starts a voice; with an owner it ends when the owner is destroyed or hidden.
-    VoiceId Start(const PlayRequest& request, const Object* owner);
+    // Starts a voice at request.volume × ownerVolume; with an owner it ends when
+    // the owner is destroyed or hidden, and ScaleVolumeOwnedBy rescales its share.
+    VoiceId Start(const PlayRequest& request, const Object* owner, float ownerVolume = 1);
     void Stop(VoiceId voice);
     void Pause(VoiceId voice);
     void Resume(VoiceId voice);

@@ -42,9 +42,13 @@ public:
 
 private:
     friend class Audio;
+    // The object was shown (again): playOnAwake plays once per showing.
     void Shown();
-    VoiceId voice_ = 0;     // the clip of Play()
-    float appliedVolume_ = -1;
+    void Hidden() { awakeDone_ = false; }
+    float Effective() const { return mute ? 0.f : volume; }
+    VoiceId voice_ = 0;         // the clip of Play()
+    float appliedVolume_ = 1;   // the volume playing sounds were last given
+    bool awakeDone_ = false;    // playOnAwake has run for this showing
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/tween/TweenNode.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Graphic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +308,11 @@ Tween Tween::ColorTo(const Object& target, std::function<Color()> get, std::func
     n->to = to;
     n->duration = NonNegative(duration);
     return Tween(n);
+}
+
+Tween Tween::ColorTo(Graphic& widget, const Color& to, float duration) {
+    Graphic* g = &widget;  // used only while the link says the widget lives
+    return ColorTo(widget, [g] { return g->color; }, [g](const Color& c) { g->color = c; }, to, duration);
 }
 
 Tween Tween::To(const Object& target, std::function<float()> get, std::function<void(float)> set, float to,

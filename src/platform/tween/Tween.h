@@ -23,6 +23,7 @@
 
 namespace platform {
 
+class Graphic;
 class Object;
 class Transform;
 
@@ -71,6 +72,8 @@ public:
     // A colour of `target`, read by `get` when the tween starts, written by `set` every frame.
     static Tween ColorTo(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set,
                          const Color& to, float duration);
+    // The colour of a text label or an image (any widget with a `color`); ends with the widget.
+    static Tween ColorTo(Graphic& widget, const Color& to, float duration);
     // A number of `target` (a shader factor), read at the start and written every frame.
     static Tween To(const Object& target, std::function<float()> get, std::function<void(float)> set, float to,
                     float duration);
