@@ -3,8 +3,10 @@
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
-#include "platform/render/GlApi.h"
+#include "platform/render/GlUtil.h"
+#include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Textures.h"
 #include "platform/scene/MeshRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,10 +19,6 @@
 namespace platform::render {
 
 namespace {
-
-// The shaders stay in the common subset of GLSL 3.30 core and GLSL ES 3.00:
-// only this first line differs on a phone.
-constexpr const char* kVersion = "#version 330 core\nprecision highp float;\n";
 
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -52,6 +50,7 @@ uniform float uDissolve;
 uniform float uShine;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform int uFlat;
 layout(location = 0) out vec4 outColor;
 
 float Hash(vec3 p) {
@@ -78,6 +77,10 @@ void main() {
         // A hot rim where the surface is about to burn away.
         base = mix(base, vec3(1.0, 0.55, 0.1), 1.0 - smoothstep(cut, cut + 0.06, n));
     }
+    if (uFlat == 1) {
+        outColor = uColor;
+        return;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
@@ -97,136 +100,41 @@ void main() {
 }
 )";
 
-// Screen-space quads: panels, images, glyphs, the sky.
-constexpr const char* kFlatVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kFlatFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform int uAlphaOnly;
-layout(location = 0) out vec4 outColor;
-void main() {
-    vec4 t = texture(uTexture, vUv);
-    outColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
-}
-)";
-
-GLuint Compile(GLenum type, const char* body, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    const char* parts[] = {kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-};
-
-GpuMesh Upload(const MeshData& m) {
-    GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                 m.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(m.indices.size());
-    return g;
-}
-
-void Free(GpuMesh& g) {
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.ibo) glDeleteBuffers(1, &g.ibo);
-    g = {};
-}
-
-struct FlatVertex {
-    float x, y, u, v, r, g, b, a;
-};
-
 // The main camera's view; without a camera a fixed one over the arena.
 struct View {
-    Matrix4 viewProjection{1};
-    Vector3 eye{0, 3, -8};
+    ViewInfo info;
     Vector3 skyTop{0.36f, 0.58f, 0.86f};
     Vector3 skyHorizon{0.80f, 0.88f, 0.95f};
 };
 
-View FindView(float aspect) {
+View FindView(int width, int height) {
     View v;
+    ViewInfo& i = v.info;
+    i.width = width;
+    i.height = height;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float fov = 60;
+    Quaternion rotation = math::FromEuler({10, 0, 0});
+    i.eye = {0, 3, -8};
     if (const Camera* camera = Camera::main()) {
-        v.viewProjection = camera->viewProjectionMatrix();
-        v.eye = camera->transform().position();
+        i.viewProjection = camera->viewProjectionMatrix();
+        i.eye = camera->transform().position();
+        rotation = camera->transform().rotation();
+        fov = camera->fieldOfView;
         // The camera's background colour is the top of the sky; it pales toward the horizon.
         const Color& b = camera->backgroundColor;
         v.skyTop = {b.r, b.g, b.b};
         v.skyHorizon = glm::mix(v.skyTop, Vector3(1), 0.55f);
-        return v;
+    } else {
+        // Camera space keeps the world's axes here: +x right, +y up, +z forward.
+        const Matrix4 cameraToWorld = glm::translate(Matrix4(1), i.eye) * glm::mat4_cast(rotation);
+        i.viewProjection = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, 1000.f) * glm::inverse(cameraToWorld);
     }
-    const Quaternion rotation = math::FromEuler({10, 0, 0});
-    // Camera space keeps the world's axes here: +x right, +y up, +z forward.
-    const Matrix4 cameraToWorld = glm::translate(Matrix4(1), v.eye) * glm::mat4_cast(rotation);
-    v.viewProjection = glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 1000.f) * glm::inverse(cameraToWorld);
+    i.right = rotation * Vector3(1, 0, 0);
+    i.up = rotation * Vector3(0, 1, 0);
+    i.forward = rotation * Vector3(0, 0, 1);
+    const float halfFov = glm::radians(std::clamp(fov, 1.f, 179.f)) * 0.5f;
+    i.pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(halfFov);
     return v;
 }
 
@@ -257,20 +165,14 @@ const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
 struct Renderer::Impl {
     bool ready = false;
-    GLuint meshProgram = 0, flatProgram = 0;
+    GLuint meshProgram = 0;
     struct {
-        GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange;
+        GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange, flat;
     } mu{};
-    struct {
-        GLint screen, texture, alphaOnly;
-    } fu{};
     GpuMesh box, plane, sphere, cylinder;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius
-    GLuint flatVao = 0, flatVbo = 0;
-    GLuint white = 0;
-    std::vector<FlatVertex> flat;
-    GLuint flatTexture = 0;
-    int flatAlphaOnly = 0;
+    Batch batch;
+    Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
     bool offscreen = false;
@@ -284,16 +186,17 @@ struct Renderer::Impl {
         float distance;
     };
     std::vector<Item> opaque, blended;
+    // Height of the ground that receives shadows (the first shown plane tagged "Ground"); none: no shadows.
+    bool hasGround = false;
+    float groundY = 0;
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &cylinder}) Free(*g);
-        for (auto& [k, g] : capsules) Free(g);
+        for (GpuMesh* g : {&box, &plane, &sphere, &cylinder}) FreeMesh(*g);
+        for (auto& [k, g] : capsules) FreeMesh(g);
         glDeleteProgram(meshProgram);
-        glDeleteProgram(flatProgram);
-        glDeleteVertexArrays(1, &flatVao);
-        glDeleteBuffers(1, &flatVbo);
-        glDeleteTextures(1, &white);
+        batch.Free();
+        textures.Free();
         FreeTarget();
     }
 
@@ -314,8 +217,8 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
         glGenRenderbuffers(1, &fboDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             error = "cannot make an off-screen frame buffer";
             FreeTarget();
@@ -339,56 +242,34 @@ struct Renderer::Impl {
         const int key = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
         auto it = capsules.find(key);
         if (it != capsules.end()) return it->second;
-        return capsules[key] = Upload(MakeCapsule(static_cast<float>(key) / 20.f, 24, 8));
+        return capsules[key] = UploadMesh(MakeCapsule(static_cast<float>(key) / 20.f, 24, 8));
     }
 
-    // ---- screen-space quads ----
-    void FlatUse(GLuint texture, int alphaOnly) {
-        if (texture == flatTexture && alphaOnly == flatAlphaOnly) return;
-        FlatFlush();
-        flatTexture = texture;
-        flatAlphaOnly = alphaOnly;
-    }
-    void FlatQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c0,
-                  const Color& c1) {
-        // c0 colours the bottom edge, c1 the top.
-        const FlatVertex a{x0, y0, u0, v0, c0.r, c0.g, c0.b, c0.a}, b{x1, y0, u1, v0, c0.r, c0.g, c0.b, c0.a};
-        const FlatVertex c{x1, y1, u1, v1, c1.r, c1.g, c1.b, c1.a}, d{x0, y1, u0, v1, c1.r, c1.g, c1.b, c1.a};
-        flat.insert(flat.end(), {a, b, c, a, c, d});
-    }
-    void FlatFlush() {
-        if (flat.empty()) return;
-        glUseProgram(flatProgram);
-        glUniform2f(fu.screen, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-        glUniform1i(fu.alphaOnly, flatAlphaOnly);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, flatTexture ? flatTexture : white);
-        glBindVertexArray(flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size()));
-        ++stats.drawCalls;
-        flat.clear();
-    }
-
-    void DrawSky(const View& view, int w, int h) {
+    void DrawSky(const View& view) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        FlatUse(0, 0);
+        const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
+        batch.Begin(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f));
+        batch.Use(0, Batch::Mode::Texture);
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
         const Color low{view.skyHorizon.x, view.skyHorizon.y, view.skyHorizon.z, 1};
-        FlatQuad(0, 0, static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, low, top);
-        FlatFlush();
+        batch.Quad(Vtx(Vector2(0, 0), 0, 0, low), Vtx(Vector2(w, 0), 0, 0, low), Vtx(Vector2(w, h), 0, 0, top),
+                   Vtx(Vector2(0, h), 0, 0, top));
+        batch.Flush();
     }
 
     void CollectMeshes(const World& world, const View& view) {
         opaque.clear();
         blended.clear();
-        const Frustum frustum(view.viewProjection);
+        hasGround = false;
+        const Frustum frustum(view.info.viewProjection);
         for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
             if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
+            if (!hasGround && mr->shape == MeshRenderer::Shape::Plane && mr->gameObject().CompareTag("Ground")) {
+                hasGround = true;
+                groundY = mr->transform().TransformPoint(mr->center).y;
+            }
             const Matrix4 object = mr->transform().localToWorldMatrix();
             const float scale = std::max({glm::length(Vector3(object[0])), glm::length(Vector3(object[1])),
                                           glm::length(Vector3(object[2]))});
@@ -397,7 +278,7 @@ struct Renderer::Impl {
                 ++stats.culled;
                 continue;
             }
-            Item item{nullptr, {}, Vector3(1), mr, glm::length(centre - view.eye)};
+            Item item{nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye)};
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
@@ -419,7 +300,7 @@ struct Renderer::Impl {
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
-                    if (mr->radius <= 0) continue;
+                    if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
                     item.mesh = &Capsule(half);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
@@ -428,50 +309,112 @@ struct Renderer::Impl {
                 }
             }
             item.model = object * glm::translate(Matrix4(1), mr->center) * shape;
+            // A flattened shape has no inverse for its normals: nothing to draw.
+            if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     }
 
-    void DrawMeshes(const View& view) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
+    void DrawMeshList(const View& view, const std::vector<Item>& items) {
         glUseProgram(meshProgram);
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
         glUniform3fv(mu.light, 1, glm::value_ptr(kLightDirection));
-        glUniform3fv(mu.eye, 1, glm::value_ptr(view.eye));
+        glUniform3fv(mu.eye, 1, glm::value_ptr(view.info.eye));
         glUniform3fv(mu.fogColor, 1, glm::value_ptr(view.skyHorizon));
         glUniform2f(mu.fogRange, 40.f, 160.f);
-        auto draw = [&](const Item& it) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (const Item& it : items) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-            // A mirrored transform turns the winding inside out.
+            // The meshes wind clockwise as the camera sees their outside; a mirrored transform turns that over.
             glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(it.model));
             glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform3fv(mu.unitHalf, 1, glm::value_ptr(it.unitHalf));
             const Color& c = it.source->color;
-            glUniform4f(mu.color, c.r, c.g, c.b, c.a);
+            glUniform4f(mu.color, c.r, c.g, c.b, std::clamp(c.a, 0.f, 1.f));
             glUniform1f(mu.dissolve, std::clamp(it.source->dissolve, 0.f, 1.f));
             glUniform1f(mu.shine, it.source->shine);
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             ++stats.meshes;
-        };
-        for (const Item& it : opaque) draw(it);
-        if (!blended.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            for (const Item& it : blended) draw(it);
-            glDepthMask(GL_TRUE);
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    // Every solid mesh above the ground flattened onto it along the light: a
+    // soft dark print that grounds the figures. The stencil darkens each pixel once.
+    void DrawShadows(const View& view) {
+        if (!hasGround) return;
+        const Vector3 L = kLightDirection;
+        Matrix4 flatten(1);
+        flatten[1] = Vector4(-L.x / L.y, 0, -L.z / L.y, 0);
+        flatten[3] = Vector4(L.x / L.y * (groundY + 0.01f), groundY + 0.01f, L.z / L.y * (groundY + 0.01f), 1);
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
+        glUniform1i(mu.flat, 1);
+        glUniform1f(mu.dissolve, 0);
+        glUniform1f(mu.shine, 0);
+        glUniform4f(mu.color, 0.02f, 0.04f, 0.0f, 0.32f);
+        const glm::mat3 identity(1.f);
+        glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Item& it : opaque) {
+            const MeshRenderer& mr = *it.source;
+            if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0) continue;
+            if (Vector3(it.model[3]).y < groundY) continue;
+            const Matrix4 model = flatten * it.model;
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniform3fv(mu.unitHalf, 1, glm::value_ptr(it.unitHalf));
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_STENCIL_TEST);
+        glUniform1i(mu.flat, 0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void Draw(const World& world, int w, int h) {
+        const View view = FindView(w, h);
+        batch.drawCalls = 0;
+        DrawSky(view);
+        CollectMeshes(world, view);
+
+        // Solid geometry: meshes, then line strings, depth tested and written.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        DrawMeshList(view, opaque);
+        DrawShadows(view);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawLines(world, view.info, batch);
+
+        // See-through things over them, far to near, depth tested but not written.
+        glDepthMask(GL_FALSE);
+        DrawMeshList(view, blended);
+        DrawParticles(world, view.info, batch);
+
+        // Floating texts stay readable in front of the bodies they belong to.
+        glDisable(GL_DEPTH_TEST);
+        DrawWorldCanvases(world, view.info, batch, textures);
+        DrawBloodOverlay(world, view.info, batch, textures);
+        DrawScreenCanvases(world, view.info, batch, textures);
+        glDepthMask(GL_TRUE);
+        stats.drawCalls += batch.drawCalls;
     }
 };
 
@@ -480,44 +423,19 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
-    m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
+    m.meshProgram = LinkProgram(kMeshVertex, kMeshFragment, error);
     if (!m.meshProgram) return false;
-    m.flatProgram = Link(kFlatVertex, kFlatFragment, error);
-    if (!m.flatProgram) {
+    if (!m.batch.Init(error)) {
         glDeleteProgram(m.meshProgram);
         return false;
     }
-    auto mloc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
-    m.mu = {mloc("uModel"), mloc("uViewProjection"), mloc("uNormalMatrix"), mloc("uUnitHalf"), mloc("uColor"),
-            mloc("uLightDirection"), mloc("uEye"), mloc("uDissolve"), mloc("uShine"), mloc("uFogColor"),
-            mloc("uFogRange")};
-    m.fu = {glGetUniformLocation(m.flatProgram, "uScreen"), glGetUniformLocation(m.flatProgram, "uTexture"),
-            glGetUniformLocation(m.flatProgram, "uAlphaOnly")};
-    m.box = Upload(MakeBox());
-    m.plane = Upload(MakePlane());
-    m.sphere = Upload(MakeSphere(24, 16));
-    m.cylinder = Upload(MakeCylinder(24));
-
-    glGenVertexArrays(1, &m.flatVao);
-    glBindVertexArray(m.flatVao);
-    glGenBuffers(1, &m.flatVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, r)));
-    glBindVertexArray(0);
-
-    const uint32_t whitePixel = 0xffffffffu;
-    glGenTextures(1, &m.white);
-    glBindTexture(GL_TEXTURE_2D, m.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &whitePixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glUseProgram(m.flatProgram);
-    glUniform1i(m.fu.texture, 0);
+    auto loc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
+    m.mu = {loc("uModel"), loc("uViewProjection"), loc("uNormalMatrix"), loc("uUnitHalf"), loc("uColor"),
+            loc("uLightDirection"), loc("uEye"), loc("uDissolve"), loc("uShine"), loc("uFogColor"), loc("uFogRange"), loc("uFlat")};
+    m.box = UploadMesh(MakeBox());
+    m.plane = UploadMesh(MakePlane());
+    m.sphere = UploadMesh(MakeSphere(24, 16));
+    m.cylinder = UploadMesh(MakeCylinder(24));
     m.ready = true;
     return true;
 }
@@ -535,13 +453,9 @@ void Renderer::Render() {
     const int w = Screen::width(), h = Screen::height();
     m.BindTarget(w, h);
     glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const World* world = World::CurrentOrNull();
-    if (!world) return;
-    const View view = FindView(static_cast<float>(w) / static_cast<float>(h));
-    m.DrawSky(view, w, h);
-    m.CollectMeshes(*world, view);
-    m.DrawMeshes(view);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (const World* world = World::CurrentOrNull()) m.Draw(*world, w, h);
 }
 
 void Renderer::RenderClearOnly() {
@@ -550,8 +464,11 @@ void Renderer::RenderClearOnly() {
     m.stats = {};
     m.BindTarget(Screen::width(), Screen::height());
     glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
+
+void Renderer::Finish() { glFinish(); }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     Impl& m = *impl_;
@@ -563,11 +480,12 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    // GL rows run bottom-up; image files top-down.
+    // GL rows run bottom-up; image files top-down. The frame is opaque whatever blending left in alpha.
     rgba.resize(raw.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
         std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 

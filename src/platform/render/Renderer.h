@@ -33,6 +33,8 @@ public:
     void Render() override;
     // Only clears the frame: the baseline the benchmark compares against.
     void RenderClearOnly();
+    // Waits until GL has finished every command given (benchmarks time whole frames).
+    void Finish();
     // Reads the frame last drawn as RGBA rows from the top down.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     const FrameStats& stats() const;

@@ -1,0 +1,92 @@
+// Frames per second of the renderer at 1280x720 on whatever OpenGL this machine
+// has (Mesa's llvmpipe without a GPU): a scene held mid-drag, against a frame
+// that only clears the screen, in the same run. Needs an X server (xvfb-run);
+// without one the benchmarks report an error and measure nothing.
+//     xvfb-run -a -s "-screen 0 1280x720x24" build/archery_bench --benchmark_filter=Render
+#ifdef ARCHERY_HAS_RENDER
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// One hidden window and renderer for every benchmark of the run.
+struct Gl {
+    render::Window window;
+    std::unique_ptr<render::Renderer> renderer;
+    std::string error;
+    Gl() {
+        render::WindowOptions o;
+        o.hidden = true;
+        o.resizable = false;
+        if (!window.Open(o, error)) return;
+        auto r = std::make_unique<render::Renderer>();
+        if (r->Init(error) && r->UseOffscreen(error)) renderer = std::move(r);
+    }
+    static Gl& Get() {
+        static Gl gl;
+        return gl;
+    }
+};
+
+// The scene after its opening frames with one finger held down mid-drag.
+std::unique_ptr<World> SceneMidDrag(const std::string& scene, std::string& error) {
+    Debug::SetQuiet(true);
+    EngineOptions e;
+    e.dataDir = ARCHERY_SOURCE_DATA;
+    auto world = Engine::CreateWorld(e);
+    if (!SceneManager::LoadNow(scene, error)) return nullptr;
+    for (int i = 0; i < 120; ++i) world->Frame(1.f / 60.f);
+    Input::Feed(0, TouchPhase::Began, {640, 360});
+    world->Frame(1.f / 60.f);
+    for (int i = 1; i <= 20; ++i) {
+        Input::Feed(0, TouchPhase::Moved, {640.f - 6.f * static_cast<float>(i), 360.f - 8.f * static_cast<float>(i)});
+        world->Frame(1.f / 60.f);
+    }
+    for (int i = 0; i < 10; ++i) world->Frame(1.f / 60.f);
+    return world;
+}
+
+void BM_RenderClearOnly(benchmark::State& state) {
+    Gl& gl = Gl::Get();
+    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    for (auto _ : state) {
+        gl.renderer->RenderClearOnly();
+        gl.renderer->Finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& scene) {
+    Gl& gl = Gl::Get();
+    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    std::string error;
+    auto world = SceneMidDrag(scene, error);
+    if (!world) return state.SkipWithError(("scene " + scene + " does not load: " + error).c_str());
+    for (auto _ : state) {
+        gl.renderer->Render();
+        gl.renderer->Finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = gl.renderer->stats().meshes;
+    state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+}
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string("Goblin"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, RenderDemo, std::string("RenderDemo"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+#endif

@@ -1,0 +1,193 @@
+#include "platform/render/GlUtil.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+
+namespace platform::render {
+
+namespace {
+
+constexpr const char* kVersion = "#version 330 core\nprecision highp float;\n";
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    const char* parts[] = {kVersion, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("a shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+constexpr const char* kBatchVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kBatchFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+layout(location = 0) out vec4 outColor;
+void main() {
+    if (uMode == 2) {
+        // A soft round dot on a quad whose corners have uv (0, 0) .. (1, 1).
+        float r = length(vUv * 2.0 - 1.0);
+        float a = 1.0 - smoothstep(0.75, 1.0, r);
+        if (a <= 0.0) discard;
+        outColor = vec4(vColor.rgb, vColor.a * a);
+        return;
+    }
+    vec4 t = texture(uTexture, vUv);
+    outColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+}  // namespace
+
+GLuint LinkProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("the shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GpuMesh UploadMesh(const MeshData& m) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(m.indices.size());
+    return g;
+}
+
+void FreeMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = {};
+}
+
+bool Batch::Init(std::string& error) {
+    program_ = LinkProgram(kBatchVertex, kBatchFragment, error);
+    if (!program_) return false;
+    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
+    uTexture_ = glGetUniformLocation(program_, "uTexture");
+    uMode_ = glGetUniformLocation(program_, "uMode");
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+    glBindVertexArray(0);
+    const uint32_t whitePixel = 0xffffffffu;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glUseProgram(program_);
+    glUniform1i(uTexture_, 0);
+    return true;
+}
+
+void Batch::Free() {
+    if (program_) glDeleteProgram(program_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (white_) glDeleteTextures(1, &white_);
+    program_ = vao_ = vbo_ = white_ = 0;
+}
+
+void Batch::Begin(const Matrix4& toClip) {
+    Flush();
+    toClip_ = toClip;
+}
+
+void Batch::Use(GLuint texture, Mode mode) {
+    if (texture == texture_ && mode == mode_) return;
+    Flush();
+    texture_ = texture;
+    mode_ = mode;
+}
+
+void Batch::Triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
+    vertices_.insert(vertices_.end(), {a, b, c});
+}
+
+void Batch::Quad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d) {
+    vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void Batch::Flush() {
+    if (vertices_.empty()) return;
+    glUseProgram(program_);
+    glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
+    glUniform1i(uMode_, static_cast<int>(mode_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : white_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    ++drawCalls;
+    vertices_.clear();
+}
+
+}  // namespace platform::render

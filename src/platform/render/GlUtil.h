@@ -1,0 +1,67 @@
+#pragma once
+// Small OpenGL helpers shared by the renderer's passes (render/ internal: the
+// game never includes this). Shaders stay in the common subset of GLSL 3.30
+// core and GLSL ES 3.00; only the version line differs on a phone.
+#include "platform/core/Math.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/Primitives.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::render {
+
+// Compiles and links a program from a vertex and a fragment shader body
+// (without the version line); 0 and a message when either fails.
+GLuint LinkProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+
+// A triangle mesh in GL buffers.
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+GpuMesh UploadMesh(const MeshData& mesh);
+void FreeMesh(GpuMesh& mesh);
+
+// One vertex of the batched, unlit geometry: screen widgets, glyphs, lines, particles.
+struct BatchVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+// Collects unlit triangles and draws them in as few calls as the textures allow.
+// Positions go through one matrix: pixels to clip space for the screen, the
+// view-projection for the world.
+class Batch {
+public:
+    enum class Mode { Texture = 0, Coverage = 1, Disc = 2 };
+
+    bool Init(std::string& error);
+    void Free();
+    void Begin(const Matrix4& toClip);
+    // Picks the texture (0: plain colour) and how it is read; flushes on a change.
+    void Use(GLuint texture, Mode mode);
+    void Triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
+    // Four corners in order around the quad.
+    void Quad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
+    void Flush();
+    int drawCalls = 0;
+
+private:
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLint uMatrix_ = -1, uTexture_ = -1, uMode_ = -1;
+    Matrix4 toClip_{1};
+    GLuint texture_ = 0;
+    Mode mode_ = Mode::Texture;
+    std::vector<BatchVertex> vertices_;
+};
+
+inline BatchVertex Vtx(const Vector3& p, float u, float v, const Color& c) {
+    return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a};
+}
+inline BatchVertex Vtx(const Vector2& p, float u, float v, const Color& c) {
+    return {p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a};
+}
+
+}  // namespace platform::render

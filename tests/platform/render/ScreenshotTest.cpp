@@ -1,0 +1,154 @@
+// The screenshot mode end to end: `archery --screenshot` renders the demo scene
+// under Xvfb, and the picture shows what the scene says where the camera says.
+// Skipped, with the reason, where no X server can be started.
+#ifdef ARCHERY_HAS_RENDER
+#include "platform/core/GameObject.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/ScreenRect.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // Pixel at screen coordinates (origin bottom-left, as the game counts them).
+    const unsigned char* At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, width - 1);
+        const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
+        return &rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4];
+    }
+};
+
+bool OnPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("archery-shot-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Renders `scene` at frame `frames`; sets `skip` when no X server could be had.
+    bool Render(const std::string& scene, int frames, Picture& out, std::string& skip) {
+        const bool xvfb = OnPath("xvfb-run");
+        const char* display = std::getenv("DISPLAY");
+        if (!xvfb && !(display && *display)) {
+            skip = "no X server: xvfb-run is not installed and DISPLAY is not set";
+            return false;
+        }
+        const fs::path png = dir / "shot.png", log = dir / "log.txt";
+        std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
+        cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' --frames " +
+               std::to_string(frames) + " --scene " + scene + " --data-dir '" + ARCHERY_SOURCE_DATA + "' >'" +
+               log.string() + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        const std::string text = ReadAll(log);
+        if (rc != 0) {
+            if (text.find("cannot open a window") != std::string::npos || text.find("Xvfb failed") != std::string::npos ||
+                text.find("xvfb-run: error") != std::string::npos) {
+                skip = "no X server could be started: " + text;
+                return false;
+            }
+            ADD_FAILURE() << "the screenshot run failed (" << rc << "):\n" << text;
+            return false;
+        }
+        int channels = 0;
+        unsigned char* data = stbi_load(png.string().c_str(), &out.width, &out.height, &channels, 4);
+        if (!data) {
+            ADD_FAILURE() << "no readable PNG written:\n" << text;
+            return false;
+        }
+        out.rgba.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+        stbi_image_free(data);
+        return true;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Screenshot, DemoSceneShowsItsObjectsWhereTheCameraPutsThem) {
+    Picture pic;
+    std::string skip;
+    if (!Render("RenderDemo", 5, pic, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
+    ASSERT_EQ(pic.width, 1280);
+    ASSERT_EQ(pic.height, 720);
+
+    // Not blank: a rendered scene has many colours, a cleared frame one.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < pic.rgba.size(); i += 4 * 97)
+        colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u);
+
+    // The same scene, headless, tells where things should be.
+    TestWorld w;
+    w.LoadScene("RenderDemo");
+    w.Frames(5);
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+
+    // The red marker box, with a hidden magenta board right in front of it that must not be drawn.
+    const Vector3 marker = camera->WorldToScreenPoint(w.Find("Marker")->transform.position());
+    const unsigned char* m = pic.At(marker.x, marker.y);
+    EXPECT_GT(m[0], 140) << "marker pixel " << int(m[0]) << "," << int(m[1]) << "," << int(m[2]);
+    EXPECT_LT(m[1], 70);
+    EXPECT_LT(m[2], 70);
+
+    // The blue ball.
+    const Vector3 ball = camera->WorldToScreenPoint(w.Find("Ball")->transform.position());
+    const unsigned char* b = pic.At(ball.x, ball.y);
+    EXPECT_GT(b[2], b[0] + 60);
+    EXPECT_GT(b[2], b[1] + 40);
+
+    // Screen widgets: the orange play button, and the health bar filled to 65 %.
+    const Rect play = w.Find("Canvas/Play")->GetComponent<ScreenRect>()->screenRect();
+    const unsigned char* p = pic.At(play.xMin() + 12, play.center().y);
+    EXPECT_GT(p[0], 200);
+    EXPECT_GT(p[1], 110);
+    EXPECT_LT(p[2], 60);
+    const Rect bar = w.Find("Canvas/Panel/HealthBack")->GetComponent<ScreenRect>()->screenRect();
+    const unsigned char* filled = pic.At(bar.xMin() + bar.width * 0.3f, bar.center().y);
+    const unsigned char* empty = pic.At(bar.xMin() + bar.width * 0.9f, bar.center().y);
+    EXPECT_GT(filled[0], 150);
+    EXPECT_LT(empty[0], 90);
+    EXPECT_GT(filled[0], empty[0] + 80);
+}
+
+}  // namespace
+#endif
