@@ -30,6 +30,9 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     CLI::App* save = cli.add_subcommand("save", "Inspect the saved record");
     CLI::App* show = save->add_subcommand("show", "Print the saved tables decoded, one key a line");
     save->require_subcommand(1);
+    // `archery save show --save-dir DIR`: the main options may follow the subcommands.
+    save->fallthrough();
+    show->fallthrough();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,6 +1,7 @@
 // archery: the game's one binary (windowed, headless, scripted, screenshot).
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "app/SaveShow.h"
 #include "app/Windowed.h"
 #include "platform/data/DataDir.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     app::RunOptions options;
     if (auto exit = app::ParseOptions(argc, argv, options)) return *exit;
+    if (options.saveShow) return app::SaveShow(options);
     if (options.dataDir.empty()) options.dataDir = platform::data::DataDir::Locate(argv[0]);
     if (!options.screenshot.empty()) return app::RunScreenshot(options);
     if (!options.record.empty() && (options.headless || !options.script.empty())) {

@@ -27,6 +27,15 @@ std::string FileOf(const std::string& ref) {
 const std::string& Template::ref() const { return data_->ref; }
 const std::string& Template::name() const { return data_->name; }
 
+Quaternion Template::rotation() const {
+    if (!data_) return Quaternion(1, 0, 0, 0);
+    const Node r = data_->document.Root().Get("rotation");
+    if (!r.IsArray() || r.Size() != 3) return Quaternion(1, 0, 0, 0);
+    // The file was checked when the template loaded, so these are numbers.
+    auto f = [&](size_t i) { return static_cast<float>(r.At(i).AsNumber()); };
+    return math::FromEuler({f(0), f(1), f(2)});
+}
+
 bool LoadTemplateDetailed(const std::string& ref, Template& out, std::string& error, bool& insideTemplate) {
     insideTemplate = false;
     if (auto it = Cache().find(ref); it != Cache().end()) {

@@ -21,6 +21,9 @@ public:
     const std::string& ref() const;
     // Name of the template's top object.
     const std::string& name() const;
+    // The top object's own rotation (its "rotation" in the file; none, or no template: identity),
+    // for instances placed "at a point with the template's own rotation".
+    Quaternion rotation() const;
 
     struct Data;
     explicit Template(std::shared_ptr<const Data> d) : data_(std::move(d)) {}

@@ -1,0 +1,178 @@
+// The preferences store: write-through, reopening, unreadable files moved aside
+// and never overwritten, the default folder, and writes that fail.
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using platform::Prefs;
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class PrefsStore : public ::testing::Test {
+protected:
+    PrefsStore() {
+        std::string pattern = (fs::temp_directory_path() / "archery-prefs-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        platform::Debug::SetSink([this](const std::string& line) { logs.push_back(line); });
+    }
+    ~PrefsStore() override {
+        platform::Debug::SetSink({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path file() const { return dir / Prefs::kFileName; }
+    int Warnings() const {
+        return static_cast<int>(std::count_if(logs.begin(), logs.end(),
+                                              [](const std::string& l) { return l.rfind("warning: ", 0) == 0; }));
+    }
+
+    fs::path dir;
+    std::vector<std::string> logs;
+};
+
+TEST_F(PrefsStore, EverySetIsOnDiskAndAReopenedStoreReadsItBack) {
+    Prefs::Open(dir.string());
+    EXPECT_FALSE(fs::exists(file()));  // opening alone writes nothing
+    ASSERT_TRUE(Prefs::SetString("SaveData", "one"));
+    ASSERT_TRUE(Prefs::SetString("Other", "two \"quoted\" \\ Ünïcode"));
+    ASSERT_TRUE(Prefs::SetString("SaveData", "three"));
+
+    Prefs::Entries onDisk;
+    std::string error;
+    ASSERT_TRUE(Prefs::ReadFile(file().string(), onDisk, error)) << error;
+    const Prefs::Entries expected = {{"SaveData", "three"}, {"Other", "two \"quoted\" \\ Ünïcode"}};
+    EXPECT_EQ(onDisk, expected);
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{Prefs::kFileName});  // no temporary file left behind
+
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::All(), expected);
+    EXPECT_TRUE(Prefs::HasKey("Other"));
+    EXPECT_FALSE(Prefs::HasKey("other"));
+    EXPECT_EQ(Prefs::GetString("Missing"), "");
+    EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(PrefsStore, UnreadableFileIsMovedAsideWithOneWarning) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated", R"({"SaveData": "{\"s\":\"\",\"i\":\"Coin&15)"},
+        {"not JSON", std::string("\x01\x02 garbage\xff", 12)},
+        {"empty", ""},
+        {"a list", "[1, 2]"},
+        {"an entry that is not a text", R"({"SaveData": 5})"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        logs.clear();
+        std::ofstream(file(), std::ios::binary) << bytes;
+
+        Prefs::Open(dir.string());
+        EXPECT_TRUE(Prefs::All().empty());
+        EXPECT_EQ(Warnings(), 1);
+        const auto files = Listing(dir);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].rfind("prefs.json.unreadable-", 0), 0u) << files[0];
+        EXPECT_EQ(Bytes(dir / files[0]), bytes);  // kept byte for byte
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(files[0]), std::string::npos) << logs[0];  // says where it went
+
+        // The game goes on with a fresh file; the copy is left alone.
+        ASSERT_TRUE(Prefs::SetString("SaveData", "fresh"));
+        Prefs::Open(dir.string());
+        EXPECT_EQ(Prefs::GetString("SaveData"), "fresh");
+        EXPECT_EQ(Bytes(dir / files[0]), bytes);
+    }
+}
+
+TEST_F(PrefsStore, EarlierCopiesAreNeverOverwritten) {
+    // Two bad files in quick succession: likely the same second, so the same time stamp.
+    const std::string first = "{ first", second = "{ second";
+    std::ofstream(file(), std::ios::binary) << first;
+    Prefs::Open(dir.string());
+    std::ofstream(file(), std::ios::binary) << second;
+    Prefs::Open(dir.string());
+
+    std::vector<std::string> kept;
+    for (const std::string& f : Listing(dir)) kept.push_back(Bytes(dir / f));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(Warnings(), 2);
+
+    // Copies kept by name (a record that could not be read) do the same.
+    const std::string a = Prefs::KeepAside("SaveData.unreadable", "a");
+    const std::string b = Prefs::KeepAside("SaveData.unreadable", "b");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Bytes(a), "a");
+    EXPECT_EQ(Bytes(b), "b");
+}
+
+TEST_F(PrefsStore, DefaultFolderFollowsXdgDataHomeThenHome) {
+    struct Env {
+        std::optional<std::string> xdg, home;
+        std::string folder;
+    };
+    const Env cases[] = {
+        {"/srv/xdg", "/home/p", "/srv/xdg/archery-arena"},
+        {std::nullopt, "/home/p", "/home/p/.local/share/archery-arena"},
+        {"", "/home/p", "/home/p/.local/share/archery-arena"},
+        {"relative/xdg", "/home/p", "/home/p/.local/share/archery-arena"},  // only absolute paths count
+    };
+    auto saved = [](const char* n) -> std::optional<std::string> {
+        const char* v = std::getenv(n);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    auto put = [](const char* n, const std::optional<std::string>& v) {
+        if (v) ::setenv(n, v->c_str(), 1);
+        else ::unsetenv(n);
+    };
+    for (const Env& e : cases) {
+        put("XDG_DATA_HOME", e.xdg);
+        put("HOME", e.home);
+        EXPECT_EQ(Prefs::DefaultFolder(), e.folder) << e.xdg.value_or("(unset)");
+    }
+    put("XDG_DATA_HOME", xdg);
+    put("HOME", home);
+}
+
+TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnce) {
+    std::ofstream(dir / "plain-file") << "x";
+    Prefs::Open((dir / "plain-file" / "save").string());  // a folder that cannot be made
+    EXPECT_FALSE(Prefs::SetString("SaveData", "one"));
+    EXPECT_FALSE(Prefs::SetString("SaveData", "two"));
+    EXPECT_EQ(Prefs::GetString("SaveData"), "two");
+    EXPECT_EQ(Warnings(), 1);
+
+    // A working folder again: writes go through and a later failure warns afresh.
+    Prefs::Open(dir.string());
+    EXPECT_TRUE(Prefs::SetString("SaveData", "three"));
+    EXPECT_EQ(Warnings(), 1);
+}
+
+}  // namespace
