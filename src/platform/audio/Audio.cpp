@@ -114,6 +114,7 @@ void Audio::Resume(VoiceId id) {
     v->pausedFor += Now() - v->pausedAt;
     v->pausedAt = -1;
     if (v->audible) backend_->Resume(v->id, Now());
+    else if (v->request.loop) Sound(*v);  // unmuted while paused: a loop comes back as on unmuting
 }
 
 void Audio::SetVolume(VoiceId id, float volume) {
@@ -140,7 +141,7 @@ void Audio::ForOwner(const Object& owner, Fn fn) {
 bool Audio::AnySounding(const Object& owner) const {
     bool any = false;
     const double now = Now();
-    const_cast<Audio*>(this)->ForOwner(owner, [&](Voice& v) { any = any || !Ended(v, now); });
+    const_cast<Audio*>(this)->ForOwner(owner, [&](Voice& v) { any = any || (v.pausedAt < 0 && !Ended(v, now)); });
     return any;
 }
 

@@ -38,7 +38,7 @@ public:
     void SetVolume(VoiceId voice, float volume);
     // Still sounding: started, not stopped, and within the clip's length at its pitch (or looping).
     bool IsSounding(VoiceId voice) const;
-    // Any voice of this owner sounding.
+    // Any voice of this owner sounding and not paused.
     bool AnySounding(const Object& owner) const;
     // Every voice of this owner: stop, pause, resume, change volume (one-shots scale theirs).
     void StopOwnedBy(const Object& owner);

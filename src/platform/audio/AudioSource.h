@@ -34,7 +34,7 @@ public:
     void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
     // The same with a pitch of its own (the sound manager's one-shots).
     void PlayOneShot(const AudioClipRef& oneShot, float volumeScale, float oneShotPitch);
-    // A sound of this source is playing (by clip length and pitch, in real time).
+    // A sound of this source is playing (by clip length and pitch, in real time); paused ones do not count.
     bool isPlaying() const;
 
     void OnCreate() override;

@@ -137,6 +137,25 @@ TEST_F(AudioTest, OneShotsScaleTheSourceVolumeAndFollowItsChanges) {
     EXPECT_TRUE(s->isPlaying()) << "a muted source goes on playing";
 }
 
+TEST_F(AudioTest, PauseHoldsTheSoundWhereItIs) {
+    AudioSource* s = Source("Boss", Clip("warn", 0.5f));
+    s->Play();
+    w.Seconds(0.2);
+    s->Pause();
+    EXPECT_FALSE(s->isPlaying());
+    w.Seconds(1);  // paused time does not count against the clip
+    s->UnPause();
+    EXPECT_TRUE(s->isPlaying());
+    w.Seconds(0.25);
+    EXPECT_TRUE(s->isPlaying());
+    w.Seconds(0.1);
+    EXPECT_FALSE(s->isPlaying());
+    ASSERT_EQ(rec().Of(Action::Pause).size(), 1u);
+    ASSERT_EQ(rec().Of(Action::Resume).size(), 1u);
+    EXPECT_EQ(rec().Of(Action::Resume)[0].clip, "warn");
+    EXPECT_NEAR(rec().Of(Action::Resume)[0].time - rec().Of(Action::Pause)[0].time, 1, 1.0 / 60);
+}
+
 TEST_F(AudioTest, PlayOnAwakePlaysOncePerShowing) {
     ASSERT_EQ(w.Build(R"({"objects": [
         {"name": "Shown", "components": [{"type": "AudioSource", "clip": "@sounds/gallop.wav", "playOnAwake": true, "volume": 0.5}]},
