@@ -56,7 +56,9 @@ bool Animator::Bind() const {
     state_ = 0;
     time_ = 0;
     fresh_ = true;
+    targets_.clear();
     if (!bound_) return false;
+    for (const AnimationClip& c : bound_->clips) targets_.emplace_back(c.tracks.size());
     for (const AnimatorParameter& p : bound_->parameters) values_.push_back(p.type == Type::Trigger ? 0 : p.defaultValue);
     state_ = bound_->defaultState;
     return true;
@@ -78,8 +80,8 @@ int Animator::ParameterOf(const std::string& name, int type, const char* op) con
         return -1;
     }
     if (static_cast<int>(bound_->parameters[i].type) != type) {
-        Warn("type " + name, std::string(op) + " on \"" + name + "\", which is a " +
-                                 TypeName(static_cast<int>(bound_->parameters[i].type)) + " parameter");
+        Warn("type " + name, std::string(op) + " on \"" + name + "\", a parameter of type " +
+                                 TypeName(static_cast<int>(bound_->parameters[i].type)));
         return -1;
     }
     return i;
@@ -287,9 +289,10 @@ void Animator::Advance(float seconds) {
 
 // ------------------------------------------------------------------ pose
 
-GameObject* Animator::TrackTarget(const std::string& path) {
+GameObject* Animator::TrackTarget(int clip, int track) {
+    const std::string& path = bound_->clips[clip].tracks[track].path;
     if (path.empty()) return &gameObject();
-    Ref<GameObject>& ref = targets_[path];
+    Ref<GameObject>& ref = targets_[clip][track];
     if (!ref) {
         Transform* t = transform().Find(path);
         if (!t) {
@@ -302,12 +305,14 @@ GameObject* Animator::TrackTarget(const std::string& path) {
 }
 
 void Animator::ApplyPose() {
-    const AnimationClip& clip = bound_->clips[bound_->states[state_].clip];
+    const int clipIndex = bound_->states[state_].clip;
+    const AnimationClip& clip = bound_->clips[clipIndex];
     if (clip.tracks.empty()) return;
     const double length = clip.length;
     const float t = static_cast<float>(clip.loop ? std::fmod(time_, length) : std::min(time_, length));
-    for (const TransformTrack& track : clip.tracks) {
-        GameObject* go = TrackTarget(track.path);
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const TransformTrack& track = clip.tracks[i];
+        GameObject* go = TrackTarget(clipIndex, static_cast<int>(i));
         if (!go) continue;
         if (!track.position.empty()) go->transform.SetLocalPosition(Sample(track.position, t));
         if (!track.rotation.empty()) go->transform.SetLocalEulerAngles(Sample(track.rotation, t));

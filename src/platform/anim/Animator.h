@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,7 +89,7 @@ private:
     Stop FireEvents(const AnimationClip& clip, double t0, double t1, uint64_t generation);
     void RootMotion(int state, double stateSeconds);
     void ApplyPose();
-    GameObject* TrackTarget(const std::string& path);
+    GameObject* TrackTarget(int clip, int track);
     void Warn(const std::string& key, const std::string& text) const;
 
     // Runtime state, rebuilt by Bind when `controller` changes.
@@ -100,7 +99,8 @@ private:
     mutable double time_ = 0;    // seconds into the current state, unwrapped
     mutable bool fresh_ = true;  // just entered: an event at exactly time_ is still due
     mutable uint64_t generation_ = 0;  // changes whenever the state is (re)entered
-    std::map<std::string, Ref<GameObject>> targets_;
+    // The object of each keyed track, per clip, found by path when first needed.
+    mutable std::vector<std::vector<Ref<GameObject>>> targets_;
     mutable std::set<std::string> warned_;
 };
 
