@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 using namespace platform;
 
@@ -14,6 +15,10 @@ ARCHERY_KIND(BloodController) {
         .Field("FloatText", &BloodController::FloatText)
         .Field("CanvasForFloatText", &BloodController::CanvasForFloatText);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { BloodController::Instance = nullptr; });
+}  // namespace
 
 void BloodController::OnCreate() { Instance = this; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 using namespace platform;
 
@@ -10,6 +11,10 @@ namespace game {
 ARCHERY_KIND(DestroyerCharacter) {
     kind.Field("DeadCharacters", &DestroyerCharacter::DeadCharacters).Field("maxCount", &DestroyerCharacter::maxCount);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { DestroyerCharacter::Instance = nullptr; });
+}  // namespace
 
 void DestroyerCharacter::OnStart() { Instance = this; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/Camera.h"
 
 using namespace platform;
@@ -9,6 +10,10 @@ using namespace platform;
 namespace game {
 
 ARCHERY_KIND(HeadShoot) { kind.Field("prefabHeadshotText", &HeadShoot::prefabHeadshotText); }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { HeadShoot::Instance = nullptr; });
+}  // namespace
 
 void HeadShoot::OnCreate() { Instance = this; }
 

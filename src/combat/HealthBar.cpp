@@ -3,6 +3,7 @@
 #include "combat/Player.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 
 using namespace platform;
@@ -10,6 +11,10 @@ using namespace platform;
 namespace game {
 
 ARCHERY_KIND(HealthBar) { kind.Field("hpBar", &HealthBar::hpBar); }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { HealthBar::Instance = nullptr; });
+}  // namespace
 
 void HealthBar::OnCreate() { Instance = this; }
 

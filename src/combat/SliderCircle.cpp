@@ -1,6 +1,7 @@
 #include "combat/SliderCircle.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/ScreenRect.h"
 
 using namespace platform;
@@ -8,6 +9,10 @@ using namespace platform;
 namespace game {
 
 ARCHERY_KIND(SliderCircle) { kind.Field("button", &SliderCircle::button); }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { SliderCircle::Instance = nullptr; });
+}  // namespace
 
 void SliderCircle::OnCreate() { Instance = this; }
 

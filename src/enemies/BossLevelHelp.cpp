@@ -2,12 +2,17 @@
 
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 namespace game {
 
 ARCHERY_KIND(BossLevelHelp) {
     kind.Field("TextHelp", &BossLevelHelp::TextHelp).Op("DestroyTextHelp", &BossLevelHelp::DestroyTextHelp);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { BossLevelHelp::Instance = nullptr; });
+}  // namespace
 
 void BossLevelHelp::OnCreate() { Instance = this; }
 

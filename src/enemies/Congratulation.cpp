@@ -1,6 +1,7 @@
 #include "enemies/Congratulation.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/tween/Tween.h"
 
@@ -13,6 +14,10 @@ ARCHERY_KIND(Congratulation) {
         .Op("OpenCongratulation", &Congratulation::OpenCongratulation)
         .Op("Diactivate", &Congratulation::Diactivate);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { Congratulation::Instance = nullptr; });
+}  // namespace
 
 void Congratulation::OnCreate() { Instance = this; }
 

@@ -5,6 +5,7 @@
 #include "enemies/Horse.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/ParticleSystem.h"
 
 using namespace platform;
@@ -21,6 +22,10 @@ ARCHERY_KIND(SelectedEnemy) {
 namespace {
 // The effects float just above the target's feet.
 const Vector3 kEffectOffset{0, 0.2f, 0};
+}  // namespace
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { SelectedEnemy::Instance = nullptr; });
 }  // namespace
 
 void SelectedEnemy::OnCreate() { Instance = this; }

@@ -1,6 +1,7 @@
 #include "flow/GameOver.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 namespace game {
 
@@ -9,6 +10,10 @@ ARCHERY_KIND(GameOver) {
         .Op("OpenGameOver", &GameOver::OpenGameOver)
         .Op("InvokeOpenGameOver", &GameOver::InvokeOpenGameOver);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { GameOver::Instance = nullptr; });
+}  // namespace
 
 void GameOver::OnCreate() { Instance = this; }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 using namespace platform;
 
@@ -25,6 +26,10 @@ ARCHERY_KIND(SoundController) {
         .Op("PlayVictory", &SoundController::PlayVictory)
         .Op("PlayHappy", &SoundController::PlayHappy);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { SoundController::Instance = nullptr; });
+}  // namespace
 
 void SoundController::OnCreate() {
     // The first one wins: a scene's own copy goes, the kept one keeps its clips and indices.

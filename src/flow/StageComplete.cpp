@@ -1,6 +1,7 @@
 #include "flow/StageComplete.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 namespace game {
 
@@ -8,6 +9,10 @@ ARCHERY_KIND(StageComplete) {
     kind.Field("PanelStageComplete", &StageComplete::PanelStageComplete)
         .Op("OpenStageComplete", &StageComplete::OpenStageComplete);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { StageComplete::Instance = nullptr; });
+}  // namespace
 
 void StageComplete::OnCreate() { Instance = this; }
 

@@ -1,6 +1,7 @@
 #include "flow/StatisticController.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/Engine.h"
 
 namespace game {
 
@@ -11,6 +12,10 @@ ARCHERY_KIND(StatisticController) {
         .Op("Kill", &StatisticController::Kill)
         .Op("HeadShoot", &StatisticController::HeadShoot);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { StatisticController::Instance = nullptr; });
+}  // namespace
 
 void StatisticController::OnCreate() { Instance = this; }
 

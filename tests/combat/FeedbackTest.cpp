@@ -1,0 +1,236 @@
+// Hit feedback and clean-up: blood choice, damage and headshot texts, the
+// health bar, the gauge, the bounded dead-body list and the two removers.
+#include "combat/CombatScene.h"
+
+#include "combat/BloodController.h"
+#include "combat/DestroyerCharacter.h"
+#include "combat/FloatText.h"
+#include "combat/HeadShoot.h"
+#include "combat/HealthBar.h"
+#include "combat/Player.h"
+#include "combat/SliderCircle.h"
+#include "platform/data/Template.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace platform;
+using namespace game;
+using combat_test::CountAlive;
+using testing_support::TestWorld;
+
+namespace {
+
+TEST(BloodChoice, FirstEntryOfTheTypeAndAnyOfItsEffects) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Pool", "components": [{"type": "BloodController", "bloods": [
+        {"partTypes": "Body", "prefabBloods": []},
+        {"partTypes": "Head", "prefabBloods": ["@templates/effects/blood_head", "@templates/effects/blood_body"]},
+        {"partTypes": "Head", "prefabBloods": ["@templates/effects/blood_limb"]}
+    ]}]}]})"), "");
+    BloodController& pool = *BloodController::Instance;
+    std::map<std::string, int> drawn;
+    for (int i = 0; i < 200; ++i) drawn[pool.GetBlood(CharacterBody::PartTypes::Head).name()]++;
+    // Both effects of the first Head entry turn up; the second Head entry never does.
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_GT(drawn["BloodHead"], 50);
+    EXPECT_GT(drawn["BloodBody"], 50);
+    // An entry without effects and a type without an entry both give none, without failing.
+    EXPECT_FALSE(pool.GetBlood(CharacterBody::PartTypes::Body));
+    EXPECT_FALSE(pool.GetBlood(CharacterBody::PartTypes::UpLeg));
+}
+
+TEST(BloodChoice, AHitOnAZoneWithoutBloodStillDamages) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene(combat_test::Dummy(R"("Health": 30)") + "," + combat_test::kArrow)), "");
+    w.Frames(1);
+    BloodController::Instance->bloods.clear();
+    combat_test::Strike(w, "Dummy/Head", 5, w.Find("Arrow")->GetComponent<Projectile>());
+    EXPECT_FLOAT_EQ(w.Find("Dummy")->GetComponent<Character>()->Health, 20);
+    EXPECT_EQ(CountAlive(w.world(), "BloodHead") + CountAlive(w.world(), "BloodBody"), 0);
+}
+
+TEST(DamageText, ColourByHitKindWhiteUnlessTheTemplateSetsIt) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}]},
+        {"name": "Plain", "components": [{"type": "Text"}, {"type": "FloatText", "textFloat": "Plain"}]}
+    ]})"), "");
+    Template tmpl;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/ui/float_text", tmpl, error)) << error;
+
+    struct Case {
+        bool fromTemplate, isHead;
+        Color32 expected;
+    };
+    const Color32 white{255, 255, 255, 255};
+    const Color32 head{0xff, 0x3b, 0x1f, 255}, other{0xff, 0xe1, 0x4d, 255};
+    for (const Case& c : {Case{false, true, white}, Case{false, false, white}, Case{true, true, head},
+                          Case{true, false, other}}) {
+        FloatText* ft = c.fromTemplate ? Instantiate(tmpl, &w.Find("Canvas")->transform)->GetComponent<FloatText>()
+                                       : w.Find("Plain")->GetComponent<FloatText>();
+        ft->SetText("12.5", c.isHead);
+        EXPECT_EQ(ft->textFloat->text, "12.5");
+        EXPECT_EQ(ft->textFloat->color, c.expected.ToColor()) << c.fromTemplate << c.isHead;
+    }
+}
+
+// Every fire-and-forget object removes itself after its own lifetime.
+TEST(Lifetimes, TextsAndEffectsGoAfterTheirTime) {
+    struct Case {
+        const char* object;
+        double lifetime;
+    };
+    for (const Case& c : {Case{"FloatText", 2}, Case{"HeadshotText", 5}, Case{"BloodHead", 2}}) {
+        TestWorld w;
+        ASSERT_EQ(w.Build(combat_test::Scene(combat_test::Dummy(R"("Health": 30)") + "," + combat_test::kArrow)), "");
+        w.Frames(1);
+        combat_test::Strike(w, "Dummy/Head", 5, w.Find("Arrow")->GetComponent<Projectile>());
+        ASSERT_EQ(CountAlive(w.world(), c.object), 1) << c.object;
+        w.Seconds(c.lifetime - 0.1);
+        EXPECT_EQ(CountAlive(w.world(), c.object), 1) << c.object;
+        w.Seconds(0.15);
+        EXPECT_EQ(CountAlive(w.world(), c.object), 0) << c.object;
+    }
+}
+
+TEST(DamageText, SitsAtTheHitOnScreenUnderTheCanvas) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene(combat_test::Dummy(R"("Health": 30)") + "," + combat_test::kArrow)), "");
+    w.Frames(1);
+    combat_test::Strike(w, "Dummy/Body", 5, w.Find("Arrow")->GetComponent<Projectile>());
+    FloatText* ft = FindObjectOfType<FloatText>();
+    ASSERT_NE(ft, nullptr);
+    EXPECT_EQ(ft->transform().parent(), &w.Find("Canvas")->transform);
+    const Vector3 hit = w.Find("Dummy/Body")->transform.position() + Vector3(0, 0, -0.1f);
+    const Vector3 expected = Camera::main()->WorldToScreenPoint(hit);
+    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    EXPECT_NEAR(at.x, expected.x, 0.5f);
+    EXPECT_NEAR(at.y, expected.y, 0.5f);
+}
+
+TEST(HeadshotText, FacesAlongTheCameraPositionFromTheOrigin) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene("")), "");
+    HeadShoot::Instance->SpawnHeadshootTetx({1, 2, 3});
+    GameObject* text = w.Find("HeadshotText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->transform.position(), Vector3(1, 2, 3));
+    const Vector3 along = glm::normalize(Vector3(0, 1.5f, -6));  // the camera's position
+    EXPECT_NEAR(glm::dot(text->transform.forward(), along), 1.f, 1e-4f);
+}
+
+TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 80}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Bar", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"type": "HealthBar", "hpBar": "Canvas/Bar"}]}]}
+    ]})"), "");
+    w.Frames(1);
+    Image* bar = w.Find("Canvas/Bar")->GetComponent<Image>();
+    struct Case {
+        float hp, fill;
+    };
+    for (const Case& c : {Case{40, 0.5f}, Case{20, 0.25f}, Case{80, 1}, Case{120, 1}, Case{-10, 0}}) {
+        HealthBar::Instance->SetHealthBar(c.hp);
+        EXPECT_FLOAT_EQ(bar->fillAmount, c.fill) << c.hp;
+    }
+    // The player's own damage and heal drive it.
+    Player::Instance->Damage(20, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.75f);
+    Player::Instance->Heal(200);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+}
+
+TEST(SliderCircle, ValueTurnsTheGaugeFrom45DegreesToMinus45) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Needle", "components": [{"type": "ScreenRect"}, {"type": "SliderCircle", "button": "Canvas/Needle"}]}]}]})"),
+              "");
+    Transform& needle = w.Find("Canvas/Needle")->transform;
+    struct Case {
+        float value, z;  // z read back in [0, 360)
+    };
+    for (const Case& c : {Case{0, 45}, Case{50, 0}, Case{100, 315}, Case{25, 22.5f}}) {
+        SliderCircle::Instance->Change(c.value);
+        const Vector3 e = needle.localEulerAngles();
+        EXPECT_NEAR(std::fmod(e.z + 0.001f, 360.f), c.z + 0.001f, 1e-3f) << c.value;
+        EXPECT_NEAR(e.x, 0, 1e-3f);
+        EXPECT_NEAR(e.y, 0, 1e-3f);
+    }
+}
+
+class DeadBodies : public ::testing::Test {
+protected:
+    void Make(int maxCount) {
+        ASSERT_EQ(w.Build(R"({"objects": [{"name": "List", "components": [{"type": "DestroyerCharacter", "maxCount": )" +
+                          std::to_string(maxCount) + R"(}]},
+            {"name": "B1"}, {"name": "B2"}, {"name": "B3"}, {"name": "B4"}]})"),
+                  "");
+        w.Frames(1);
+        list = DestroyerCharacter::Instance.Get();
+        ASSERT_NE(list, nullptr);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (auto& r : list->DeadCharacters) out.push_back(r ? r->name : "<gone>");
+        return out;
+    }
+    TestWorld w;
+    DestroyerCharacter* list = nullptr;
+};
+
+TEST_F(DeadBodies, TheOldestGoesWhenTheListIsFull) {
+    Make(3);
+    for (const char* n : {"B1", "B2", "B3", "B4"}) list->AddDeadCharacter(w.Find(n));
+    w.Frames(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B2", "B3", "B4"}));
+    EXPECT_EQ(w.Find("B1"), nullptr);
+    EXPECT_NE(w.Find("B2"), nullptr);
+}
+
+TEST_F(DeadBodies, ABodyDestroyedElsewhereIsJustDropped) {
+    Make(2);
+    list->AddDeadCharacter(w.Find("B1"));
+    list->AddDeadCharacter(w.Find("B2"));
+    Destroy(w.Find("B1"));
+    w.Frames(1);
+    list->AddDeadCharacter(w.Find("B3"));
+    w.Frames(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B2", "B3"}));
+    EXPECT_NE(w.Find("B2"), nullptr);
+}
+
+TEST_F(DeadBodies, MaxCountZeroKeepsAtMostOneWithoutFailing) {
+    Make(0);
+    list->AddDeadCharacter(w.Find("B1"));
+    list->AddDeadCharacter(w.Find("B2"));
+    w.Frames(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B2"}));
+    EXPECT_EQ(w.Find("B1"), nullptr);
+}
+
+TEST(Destroyer, RemovesTheWholeTreeOfWhatTouchesIt) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "KillVolume", "components": [{"type": "BoxCollider", "size": [10, 1, 10]}, {"type": "Destroyer"}]},
+        {"name": "Crate", "position": [0, 2, 0], "children": [
+            {"name": "Part", "components": [{"type": "SphereCollider", "radius": 0.2}, {"type": "Rigidbody"}]}]},
+        {"name": "Bystander", "position": [20, 2, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]}
+    ]})"), "");
+    w.Seconds(0.3);
+    ASSERT_NE(w.Find("Crate"), nullptr);  // still falling
+    w.Seconds(1.0);
+    EXPECT_EQ(w.Find("Crate"), nullptr);
+    EXPECT_NE(w.Find("Bystander"), nullptr);
+    EXPECT_NE(w.Find("KillVolume"), nullptr);
+}
+
+}  // namespace
