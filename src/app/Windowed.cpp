@@ -69,29 +69,6 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
     }
 }
 
-bool IsTouch(WindowEvent::Kind k) {
-    return k == WindowEvent::Kind::Press || k == WindowEvent::Kind::Move || k == WindowEvent::Kind::Release ||
-           k == WindowEvent::Kind::Cancel;
-}
-
-// Several moves of one finger within a frame become its last one: the game
-// takes one event per finger per frame, and a drag must not lag behind the mouse.
-void Coalesce(std::vector<WindowEvent>& events) {
-    std::vector<WindowEvent> out;
-    for (const WindowEvent& e : events) {
-        if (e.kind == WindowEvent::Kind::Move) {
-            auto last = std::find_if(out.rbegin(), out.rend(),
-                                     [&](const WindowEvent& o) { return IsTouch(o.kind) && o.finger == e.finger; });
-            if (last != out.rend() && last->kind == WindowEvent::Kind::Move) {
-                *last = e;
-                continue;
-            }
-        }
-        out.push_back(e);
-    }
-    events.swap(out);
-}
-
 // The game's target frame rate; the window never runs faster.
 constexpr double kTargetFrameRate = 60;
 
@@ -142,7 +119,7 @@ int RunWindowed(const RunOptions& o) {
     while (!quit && session.world().exitCode() == 0) {
         events.clear();
         window.PollEvents(events);
-        Coalesce(events);
+        render::CoalesceMoves(events);
         bool screenshot = false;
         for (const WindowEvent& e : events) {
             switch (e.kind) {

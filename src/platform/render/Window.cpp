@@ -7,6 +7,32 @@
 
 namespace platform::render {
 
+Vector2 WindowPointToScreen(float x, float y, int ww, int wh, int dw, int dh) {
+    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, static_cast<float>(dh) - y * sy};
+}
+
+void CoalesceMoves(std::vector<WindowEvent>& events) {
+    auto isTouch = [](WindowEvent::Kind k) {
+        return k == WindowEvent::Kind::Press || k == WindowEvent::Kind::Move || k == WindowEvent::Kind::Release ||
+               k == WindowEvent::Kind::Cancel;
+    };
+    std::vector<WindowEvent> out;
+    for (const WindowEvent& e : events) {
+        if (e.kind == WindowEvent::Kind::Move) {
+            auto last = std::find_if(out.rbegin(), out.rend(),
+                                     [&](const WindowEvent& o) { return isTouch(o.kind) && o.finger == e.finger; });
+            if (last != out.rend() && last->kind == WindowEvent::Kind::Move) {
+                *last = e;
+                continue;
+            }
+        }
+        out.push_back(e);
+    }
+    events.swap(out);
+}
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -89,12 +115,10 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
-    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
-    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
-    // Window points (top-left origin) to screen pixels (bottom-left origin).
     auto fromMouse = [&](int x, int y, WindowEvent& e) {
-        e.x = static_cast<float>(x) * sx;
-        e.y = static_cast<float>(dh) - static_cast<float>(y) * sy;
+        const Vector2 p = WindowPointToScreen(static_cast<float>(x), static_cast<float>(y), ww, wh, dw, dh);
+        e.x = p.x;
+        e.y = p.y;
     };
     auto fromTouch = [&](float x, float y, WindowEvent& e) {
         e.x = x * static_cast<float>(dw);

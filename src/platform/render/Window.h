@@ -2,6 +2,8 @@
 // The desktop window and its OpenGL 3.3 core context (SDL2). Events come out in
 // the game's terms: screen pixels with the origin bottom-left, the mouse as
 // finger 0 and real touches as fingers 1, 2, ...
+#include "platform/core/Math.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,15 @@ struct WindowEvent {
     float x = 0, y = 0;      // screen pixels, origin bottom-left
     Key key = Key::None;     // Key
 };
+
+// A point in window coordinates (origin top-left, y down, in window points) as
+// screen pixels of the GL framebuffer (origin bottom-left, y up).
+Vector2 WindowPointToScreen(float x, float y, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+// Several moves of one finger between two frames become its last one: the game
+// takes one event per finger per frame, and a drag must not lag behind the
+// mouse. Presses, releases and other fingers' events keep their order.
+void CoalesceMoves(std::vector<WindowEvent>& events);
 
 class Window {
 public:
