@@ -5,7 +5,12 @@
 #include "platform/data/Template.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace platform {
+class Sprite;
+}
 
 namespace game {
 
@@ -16,7 +21,7 @@ struct Skin {
     bool isEquip = false;       // equipped (runtime)
     std::string NameSkin;       // name on the shop tile
     std::string Description;    // description on the shop tile
-    std::string Icon;           // picture on the shop tile, an "@icons/..." reference
+    std::shared_ptr<const platform::Sprite> Icon;  // picture on the shop tile
     int32_t Price = 0;          // the balance must reach it to unlock the skin
     int32_t LevelUnlock = 0;    // 20: needs "Goblin_BossComplete", 40: "Skelet_BossComplete"
     platform::Template prefabSkin;  // the player's character model

@@ -1,6 +1,7 @@
 #include "economy/Weapons.h"
 
 #include "platform/data/Registry.h"
+#include "platform/ui/Sprite.h"
 
 using game::Weapons;
 

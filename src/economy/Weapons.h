@@ -5,7 +5,12 @@
 #include "platform/data/Template.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace platform {
+class Sprite;
+}
 
 namespace game {
 
@@ -16,7 +21,7 @@ struct Weapons {
     bool isEquip = false;       // equipped (runtime)
     std::string NameWeapon;     // name on the shop tile
     std::string Description;    // description on the shop tile
-    std::string Icon;           // picture on the shop tile, an "@icons/..." reference
+    std::shared_ptr<const platform::Sprite> Icon;  // picture on the shop tile
     int32_t Price = 0;          // coins taken when it is bought
     platform::Template prefabWeapon;  // the bow model, attached to the player's left arm
     ParametrWeapon parametrWeapon;    // stats handed to the player's weapon

@@ -6,6 +6,7 @@
 #include "economy/SkinSO.h"
 #include "economy/WeaponSO.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(Catalogue, GameCatalogueOnFirstLaunch) {
-    StartWithDb(ARCHERY_SOURCE_DATA);
+    ASSERT_NO_FATAL_FAILURE(StartWithDb(ARCHERY_SOURCE_DATA));
     EXPECT_EQ(w->CountLogged("error"), 0);
     ASSERT_GE(bows().size(), 4u);
     ASSERT_GE(skins().size(), 3u);
@@ -62,6 +63,7 @@ TEST_F(Catalogue, GameCatalogueOnFirstLaunch) {
             EXPECT_TRUE(Store::GetBool("Buy_" + e.Id) && Store::GetBool("Equip_" + e.Id));
         }
         EXPECT_TRUE(e.isDefaultBuy || e.Price > 0);
+        EXPECT_TRUE(e.Icon && e.Icon->width > 0);
     };
     for (size_t i = 0; i < bows().size(); ++i) {
         checkEntry(bows()[i], i == 0);
@@ -103,13 +105,14 @@ TEST_F(Catalogue, FlagsFollowTheStore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(file());
-        StartWithDb(kFixtures, c.store);
+        ASSERT_NO_FATAL_FAILURE(StartWithDb(kFixtures, c.store));
         EXPECT_EQ(BowFlags(), c.flags);
     }
 }
 
 TEST_F(Catalogue, SecondSynchronisationChangesNoFlagAndAddsNoKey) {
-    StartWithDb(kFixtures, [] { Store::SetBool("Buy_B", true); });  // bought in the shop, not equipped
+    // Bought in the shop, not equipped.
+    ASSERT_NO_FATAL_FAILURE(StartWithDb(kFixtures, [] { Store::SetBool("Buy_B", true); }));
     const std::string record = RecordOnDisk();
     const std::string flags = BowFlags();
     auto& registry = platform::data::Registry::Get();
@@ -122,12 +125,12 @@ TEST_F(Catalogue, SecondSynchronisationChangesNoFlagAndAddsNoKey) {
 
 // The shop equips B (and writes A off), the game quits, the next launch agrees.
 TEST_F(Catalogue, EquippedBowSurvivesARelaunch) {
-    StartWithDb();
+    ASSERT_NO_FATAL_FAILURE(StartWithDb());
     Store::SetBool("Buy_B", true);
     Store::SetBool("Equip_B", true);
     Store::SetBool("Equip_A", false);
     Store::SetBool("Equip_C", false);
-    StartWithDb();
+    ASSERT_NO_FATAL_FAILURE(StartWithDb());
     EXPECT_EQ(BowFlags(), "A:b- B:be C:--");
 }
 
