@@ -79,6 +79,14 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
         return false;
     }
     impl_->sdlStarted = true;
+    // Without a display SDL falls back to drivers that show nothing: a window
+    // there would play on unseen, so only off-screen uses accept them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!o.hidden && (driver == "offscreen" || driver == "dummy")) {
+        error = "cannot open a window: no display (video driver \"" + driver + "\")";
+        impl_->Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -62,8 +62,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Renders `scene` at frame `frames`; sets `skip` when no X server could be had.
-    bool Render(const std::string& scene, int frames, Picture& out, std::string& skip) {
+    // Runs `archery --screenshot` with `args`; sets `skip` when no X server could be had.
+    bool Render(const std::string& args, Picture& out, std::string& skip) {
         const bool xvfb = OnPath("xvfb-run");
         const char* display = std::getenv("DISPLAY");
         if (!xvfb && !(display && *display)) {
@@ -72,9 +72,8 @@ protected:
         }
         const fs::path png = dir / "shot.png", log = dir / "log.txt";
         std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
-        cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' --frames " +
-               std::to_string(frames) + " --scene " + scene + " --data-dir '" + ARCHERY_SOURCE_DATA + "' >'" +
-               log.string() + "' 2>&1";
+        cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' " + args + " --data-dir '" +
+               ARCHERY_SOURCE_DATA + "' >'" + log.string() + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         const std::string text = ReadAll(log);
         if (rc != 0) {
@@ -103,7 +102,7 @@ protected:
 TEST_F(Screenshot, DemoSceneShowsItsObjectsWhereTheCameraPutsThem) {
     Picture pic;
     std::string skip;
-    if (!Render("RenderDemo", 5, pic, skip)) {
+    if (!Render("--frames 5 --scene RenderDemo", pic, skip)) {
         if (!skip.empty()) GTEST_SKIP() << skip;
         return;
     }
@@ -148,6 +147,27 @@ TEST_F(Screenshot, DemoSceneShowsItsObjectsWhereTheCameraPutsThem) {
     EXPECT_GT(filled[0], 150);
     EXPECT_LT(empty[0], 90);
     EXPECT_GT(filled[0], empty[0] + 80);
+}
+
+// With a scenario the shot is taken after its last step: here the scene it
+// switched to, not the one it started in.
+TEST_F(Screenshot, ScriptedShotIsTakenAfterTheScenario) {
+    const fs::path script = dir / "switch.json";
+    std::ofstream(script) << R"({"scene": "Init", "steps": [{"frames": 2}, {"loadScene": "RenderDemo"}, {"frames": 3}]})";
+    Picture pic;
+    std::string skip;
+    if (!Render("--script '" + script.string() + "'", pic, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
+    TestWorld w;
+    w.LoadScene("RenderDemo");
+    w.Frames(1);
+    const Vector3 marker = Camera::main()->WorldToScreenPoint(w.Find("Marker")->transform.position());
+    const unsigned char* m = pic.At(marker.x, marker.y);
+    EXPECT_GT(m[0], 140);
+    EXPECT_LT(m[1], 70);
+    EXPECT_LT(m[2], 70);
 }
 
 }  // namespace
