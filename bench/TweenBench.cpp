@@ -2,6 +2,7 @@
 // same 10,000 objects moved by a hand-written per-frame component doing the
 // same interpolation. Both include the world's frame; the ratio is the cost
 // of the tween library's bookkeeping (liveness checks, clocks, easing).
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -20,7 +21,7 @@ constexpr float kDuration = 1e6f;
 
 void BM_Tweens10kMoves(benchmark::State& state) {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     for (int i = 0; i < kObjects; ++i)
         Tween::Move(world->CreateObject("o")->transform, {0, 1, 0}, kDuration).SetEase(Ease::OutQuad);
     world->Frame(1.f / 60.f);
@@ -43,7 +44,7 @@ public:
 
 void BM_Baseline10kSelfMovingComponents(benchmark::State& state) {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     for (int i = 0; i < kObjects; ++i) world->CreateObject("o")->AddComponent<SelfMover>();
     world->Frame(1.f / 60.f);
     for (auto _ : state) world->Frame(1.f / 60.f);

@@ -3,6 +3,7 @@
 // fighters, against a plain FindObjectsOfType<Button> scan of the same world.
 // A 1,000-particle ring advanced one frame, against a bare loop that only moves
 // and ages 1,000 particles.
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Engine.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::unique_ptr<World> HudWorld() {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     // 20 fighters of 30 bones each, in chains of 6.
     for (int f = 0; f < 20; ++f) {
         GameObject* root = world->CreateObject("Fighter");
@@ -64,7 +65,7 @@ BENCHMARK(BM_BaselineFindButtons);
 
 void BM_ParticleRing1000OneFrame(benchmark::State& state) {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     auto* ps = world->CreateObject("Ring")->AddComponent<ParticleSystem>();
     ps->startLifetime = 1;
     ps->emissionRate = 1000;
