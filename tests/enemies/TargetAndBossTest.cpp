@@ -10,6 +10,7 @@
 #include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleSystem.h"
@@ -103,7 +104,8 @@ TEST(Boss, BarFollowsTheBossHealthAndTheHelpTextGoesAtTheFirstDeath) {
                        {"name": "Help", "components": [{"type": "ScreenRect"}, {"type": "BossLevelHelp", "TextHelp": "Canvas/Help/Label"}],
                         "children": [{"name": "Label", "components": [{"type": "Text"}]}]}]},)" +
                   combat_test::Dummy(R"("Health": 50, "MaxHealth": 200, "isBoss": true)", "Boss") + "," +
-                  combat_test::Dummy(R"("Health": 10)", "Minion", "[3, 0, 0]") + "," + combat_test::kArrow)),
+                  combat_test::Dummy(R"("Health": 10)", "Minion", "[3, 0, 0]") + "," + combat_test::kArrow + "," +
+                  R"({"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 50}]})")),
               "");
     w.Frames(1);
     Image& bar = *w.Find("Canvas/BossBar")->GetComponent<Image>();
@@ -118,6 +120,14 @@ TEST(Boss, BarFollowsTheBossHealthAndTheHelpTextGoesAtTheFirstDeath) {
     EXPECT_FALSE(BossLevelHelp::Instance);
     EXPECT_EQ(w.Find("Canvas/Help/Label"), nullptr);
     EXPECT_NE(w.Find("Canvas/Help"), nullptr);
+
+    // A boss's death hands its full health to the player and leaves no ragdoll.
+    Character& boss = *w.Find("Boss")->GetComponent<Character>();
+    combat_test::Strike(w, "Boss/Body", 100, w.Find("Arrow")->GetComponent<Projectile>());
+    ASSERT_TRUE(boss.isDead);
+    EXPECT_FLOAT_EQ(Player::Instance->Health, 200);
+    for (const CharacterBody& b : boss.CharacterBodies) EXPECT_TRUE(b.part->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_EQ(boss.gameObject().layer, Character::kDeadBodyLayer);
 }
 
 TEST(Congratulation, BannerShakesShinesAndHidesAfterFourSeconds) {
