@@ -186,7 +186,8 @@ struct Renderer::Impl {
         float distance;
     };
     std::vector<Item> opaque, blended;
-    // Height of the ground that receives shadows (the first shown plane tagged "Ground"); none: no shadows.
+    // Height of the ground that receives shadows (the top of the first shown plane or box
+    // tagged "Ground"); none: no shadows.
     bool hasGround = false;
     float groundY = 0;
 
@@ -266,9 +267,11 @@ struct Renderer::Impl {
         const Frustum frustum(view.info.viewProjection);
         for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
             if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
-            if (!hasGround && mr->shape == MeshRenderer::Shape::Plane && mr->gameObject().CompareTag("Ground")) {
+            if (!hasGround && mr->gameObject().CompareTag("Ground") &&
+                (mr->shape == MeshRenderer::Shape::Plane || mr->shape == MeshRenderer::Shape::Box)) {
                 hasGround = true;
-                groundY = mr->transform().TransformPoint(mr->center).y;
+                const float top = mr->shape == MeshRenderer::Shape::Box ? mr->size.y * 0.5f : 0.f;
+                groundY = mr->transform().TransformPoint(mr->center + Vector3(0, top, 0)).y;
             }
             const Matrix4 object = mr->transform().localToWorldMatrix();
             const float scale = std::max({glm::length(Vector3(object[0])), glm::length(Vector3(object[1])),
@@ -370,7 +373,7 @@ struct Renderer::Impl {
         glDepthMask(GL_FALSE);
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
-            if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0) continue;
+            if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
             if (Vector3(it.model[3]).y < groundY) continue;
             const Matrix4 model = flatten * it.model;
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
