@@ -2,6 +2,7 @@
 // clip with an event, one transition tested every frame) advanced by their
 // Animators, against a hand-written loop that computes and writes the same
 // three poses, and the same rigs through a whole world frame.
+#include "BenchSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Log.h"
@@ -61,7 +62,7 @@ float Tri(float t, float peak) { return t < 0.5f ? peak * t / 0.5f : peak * (1 -
 
 void BM_AnimatorAdvance1k(benchmark::State& state) {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     std::vector<Animator*> animators;
     BuildRigs(*world, &animators);
     for (auto _ : state) {
@@ -73,7 +74,7 @@ void BM_AnimatorAdvance1k(benchmark::State& state) {
 BENCHMARK(BM_AnimatorAdvance1k);
 
 void BM_BaselineHandWrittenPose1k(benchmark::State& state) {
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     std::vector<RigParts> rigs = BuildRigs(*world, nullptr);
     double time = 0;
     int steps = 0;
@@ -95,7 +96,7 @@ BENCHMARK(BM_BaselineHandWrittenPose1k);
 // The same rigs through whole frames: the module's lookup and the frame's own cost included.
 void BM_WorldFrameWith1kAnimators(benchmark::State& state) {
     Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld({});
+    auto world = Engine::CreateWorld(bench::Options());
     std::vector<Animator*> animators;
     BuildRigs(*world, &animators);
     world->Frame(1.f / 60.f);
