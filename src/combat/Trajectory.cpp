@@ -61,8 +61,8 @@ Vector3 Trajectory::CalculatePosition(float elapsedTime, const Vector3& force, c
                                       float accuracyWeapon) {
     const float t = elapsedTime;
     const Vector3 p = platform::Physics::gravity() * t * t * 0.5f * accuracyWeapon + force * t + startPos;
-    // Every shape the sphere meets, not just the nearest: the ground or the
-    // player's own body touching the sample must not hide an enemy behind it.
+    // Every shape the sweep meets, not just the nearest: a nearer shape of
+    // another kind (the ground, a horse, the player) must not hide an enemy.
     for (const platform::RaycastHit& hit : platform::Physics::SphereCastAll(p, 1.f, Vector3(1, 0, 0), 0.3f))
         if (hit.gameObject && hit.gameObject->CompareTag("Enemy")) return Vector3(0, 0, 0);
     return p;

@@ -1,0 +1,85 @@
+// The scripted shot from outside: the binary plays a drag and release toward a
+// dummy of the test scene, and the state it writes shows the arrow stuck in one
+// of the dummy's parts and the dummy's health lowered.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+int RunArchery(const std::string& args, std::string& out) {
+    const std::string cmd = std::string(ARCHERY_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const json* Component(const json& object, const std::string& type) {
+    for (const json& c : object["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+TEST(CombatScenario, DragAndReleaseSticksAnArrowInADummy) {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("archery-combat-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/combat-shot.json";
+    std::string out;
+    const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
+                             " --dump-state " + (dir / "state.json").string(),
+                         out);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("combat shot done"), std::string::npos) << out;
+
+    std::ifstream in(dir / "state.json");
+    const json state = json::parse(in, nullptr, false);
+    fs::remove_all(dir);
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_EQ(state["scene"], "Test");
+
+    std::map<std::string, const json*> byPath;
+    for (const json& o : state["objects"]) byPath[o["path"].get<std::string>()] = &o;
+
+    int stuck = 0;
+    for (const auto& [path, object] : byPath) {
+        const json* arrow = Component(*object, "Arrow");
+        if (!arrow) continue;
+        const size_t slash = path.rfind('/');
+        ASSERT_NE(slash, std::string::npos) << "a flying or grounded arrow at " << path;
+        const std::string partPath = path.substr(0, slash);
+        const std::string dummyPath = path.substr(0, path.find('/'));
+        SCOPED_TRACE(path);
+        // Stuck: held by a hit zone of the dummy, its body kinematic.
+        ASSERT_TRUE(byPath.count(partPath));
+        EXPECT_EQ((*byPath[partPath])["tag"], "Enemy");
+        EXPECT_NE(Component(*byPath[partPath], "DetectCollision"), nullptr);
+        EXPECT_EQ(dummyPath.rfind("Dummy", 0), 0u);
+        const json* body = Component(*object, "Rigidbody");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ((*body)["isKinematic"], true);
+        EXPECT_EQ(Component(*object, "CapsuleCollider"), nullptr) << "the stuck arrow dropped its collider";
+        EXPECT_EQ((*arrow)["parentCharacter"], "Skin_Archer");
+        const json* dummy = Component(*byPath[dummyPath], "Character");
+        ASSERT_NE(dummy, nullptr);
+        EXPECT_LT((*dummy)["Health"].get<double>(), 100);
+        ++stuck;
+    }
+    EXPECT_EQ(stuck, 1);
+}
+
+}  // namespace
