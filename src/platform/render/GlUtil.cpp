@@ -2,6 +2,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace platform::render {
@@ -31,12 +33,15 @@ constexpr const char* kBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aEffect;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vEffect;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vEffect = aEffect;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
@@ -44,9 +49,41 @@ void main() {
 constexpr const char* kBatchFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vEffect;
 uniform sampler2D uTexture;
 uniform int uMode;
+uniform float uDissolve;
+uniform float uShine;
 layout(location = 0) out vec4 outColor;
+
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float Noise(vec2 x) {
+    vec2 i = floor(x);
+    vec2 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+// Dissolve and shine of interface widgets, over the widget's own 0..1 square.
+vec4 Material(vec4 c) {
+    if (uDissolve > 0.0) {
+        float n = 0.65 * Noise(vEffect * 6.0) + 0.35 * Noise(vEffect * 14.0 + 7.0);
+        float cut = mix(-0.02, 1.02, uDissolve);
+        if (n < cut) discard;
+        c.rgb = mix(c.rgb, vec3(1.0, 0.55, 0.1), 1.0 - smoothstep(cut, cut + 0.06, n));
+    }
+    if (uShine > 0.0 && uShine < 1.0) {
+        float s = (vEffect.x + vEffect.y * 0.5) / 1.5;
+        float band = 1.0 - smoothstep(0.0, 0.12, abs(s - mix(-0.15, 1.15, uShine)));
+        c.rgb = mix(c.rgb, vec3(1.0, 0.98, 0.85), band * 0.8);
+    }
+    return c;
+}
+
 void main() {
     if (uMode == 2) {
         // A soft round dot on a quad whose corners have uv (0, 0) .. (1, 1).
@@ -57,7 +94,7 @@ void main() {
         return;
     }
     vec4 t = texture(uTexture, vUv);
-    outColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    outColor = Material(uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t);
 }
 )";
 
@@ -123,6 +160,8 @@ bool Batch::Init(std::string& error) {
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
     uMode_ = glGetUniformLocation(program_, "uMode");
+    uDissolve_ = glGetUniformLocation(program_, "uDissolve");
+    uShine_ = glGetUniformLocation(program_, "uShine");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -133,6 +172,8 @@ bool Batch::Init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, ex)));
     glBindVertexArray(0);
     const uint32_t whitePixel = 0xffffffffu;
     glGenTextures(1, &white_);
@@ -156,6 +197,7 @@ void Batch::Free() {
 void Batch::Begin(const Matrix4& toClip) {
     Flush();
     toClip_ = toClip;
+    dissolve_ = shine_ = 0;
 }
 
 void Batch::Use(GLuint texture, Mode mode) {
@@ -163,6 +205,15 @@ void Batch::Use(GLuint texture, Mode mode) {
     Flush();
     texture_ = texture;
     mode_ = mode;
+}
+
+void Batch::Material(float dissolve, float shine) {
+    dissolve = std::clamp(std::isnan(dissolve) ? 0.f : dissolve, 0.f, 1.f);
+    if (std::isnan(shine)) shine = 0;
+    if (dissolve == dissolve_ && shine == shine_) return;
+    Flush();
+    dissolve_ = dissolve;
+    shine_ = shine;
 }
 
 void Batch::Triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
@@ -178,6 +229,8 @@ void Batch::Flush() {
     glUseProgram(program_);
     glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
     glUniform1i(uMode_, static_cast<int>(mode_));
+    glUniform1f(uDissolve_, dissolve_);
+    glUniform1f(uShine_, shine_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : white_);
     glBindVertexArray(vao_);

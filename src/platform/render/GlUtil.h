@@ -28,6 +28,7 @@ struct BatchVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
+    float ex = 0, ey = 0;  // where the point lies in its widget, 0..1 (for dissolve and shine)
 };
 
 // Collects unlit triangles and draws them in as few calls as the textures allow.
@@ -42,6 +43,8 @@ public:
     void Begin(const Matrix4& toClip);
     // Picks the texture (0: plain colour) and how it is read; flushes on a change.
     void Use(GLuint texture, Mode mode);
+    // Material factors of what follows (interface widgets with a MeshRenderer); flushes on a change.
+    void Material(float dissolve, float shine);
     void Triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
     // Four corners in order around the quad.
     void Quad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, const BatchVertex& d);
@@ -50,18 +53,19 @@ public:
 
 private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint uMatrix_ = -1, uTexture_ = -1, uMode_ = -1;
+    GLint uMatrix_ = -1, uTexture_ = -1, uMode_ = -1, uDissolve_ = -1, uShine_ = -1;
+    float dissolve_ = 0, shine_ = 0;
     Matrix4 toClip_{1};
     GLuint texture_ = 0;
     Mode mode_ = Mode::Texture;
     std::vector<BatchVertex> vertices_;
 };
 
-inline BatchVertex Vtx(const Vector3& p, float u, float v, const Color& c) {
-    return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a};
+inline BatchVertex Vtx(const Vector3& p, float u, float v, const Color& c, float ex = 0, float ey = 0) {
+    return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a, ex, ey};
 }
-inline BatchVertex Vtx(const Vector2& p, float u, float v, const Color& c) {
-    return {p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a};
+inline BatchVertex Vtx(const Vector2& p, float u, float v, const Color& c, float ex = 0, float ey = 0) {
+    return {p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a, ex, ey};
 }
 
 }  // namespace platform::render

@@ -8,6 +8,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
 #include "platform/scene/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -267,6 +268,8 @@ struct Renderer::Impl {
         const Frustum frustum(view.info.viewProjection);
         for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
             if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
+            // Inside a canvas it is the material of interface widgets, drawn with them.
+            if (mr->gameObject().GetComponentInParent<Canvas>()) continue;
             if (!hasGround && mr->gameObject().CompareTag("Ground") &&
                 (mr->shape == MeshRenderer::Shape::Plane || mr->shape == MeshRenderer::Shape::Box)) {
                 hasGround = true;

@@ -5,6 +5,7 @@
 #include "platform/render/GlUtil.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Textures.h"
+#include "platform/scene/MeshRenderer.h"
 #include "platform/ui/BloodOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -51,7 +52,8 @@ void DrawImage(const Image& img, const Rect& laid, const Placer& at, Batch& batc
     batch.Use(tex, Batch::Mode::Texture);
     // Picture rows run from the top, so v grows downward.
     auto vtx = [&](const Vector2& p) {
-        return Vtx(at(p), (p.x - r.x) / r.width, (r.yMax() - p.y) / r.height, c);
+        const float fx = (p.x - r.x) / r.width, fy = (p.y - r.y) / r.height;
+        return Vtx(at(p), fx, 1 - fy, c, fx, fy);
     };
     if (img.fillMethod != Image::FillMethod::Radial360) {
         const Rect f = img.FilledRect(r);
@@ -108,16 +110,32 @@ void DrawText(const Text& txt, const Rect& laid, const Placer& at, Batch& batch,
     const Color shadow{0, 0, 0, alpha * 0.55f * (txt.color.r + txt.color.g + txt.color.b > 1.2f ? 1.f : 0.f)};
     Color c = txt.color;
     c.a = alpha;
+    // Dissolve and shine run over the label's rectangle, not over each glyph.
+    const float w = laid.width > 0 ? laid.width : 1, h = laid.height > 0 ? laid.height : 1;
+    auto vtx = [&](float x, float y, float s, float t, const Vector2& off, const Color& col) {
+        return Vtx(at(Vector2(x, y) + off), s, t, col, (x - laid.x) / w, (y - laid.y) / h);
+    };
     auto quad = [&](const GlyphQuad& q, const Vector2& off, const Color& col) {
-        batch.Quad(Vtx(at(Vector2(q.x0, q.y0) + off), q.s0, q.t0, col), Vtx(at(Vector2(q.x1, q.y0) + off), q.s1, q.t0, col),
-                   Vtx(at(Vector2(q.x1, q.y1) + off), q.s1, q.t1, col), Vtx(at(Vector2(q.x0, q.y1) + off), q.s0, q.t1, col));
+        batch.Quad(vtx(q.x0, q.y0, q.s0, q.t0, off, col), vtx(q.x1, q.y0, q.s1, q.t0, off, col),
+                   vtx(q.x1, q.y1, q.s1, q.t1, off, col), vtx(q.x0, q.y1, q.s0, q.t1, off, col));
     };
     if (shadow.a > 0)
         for (const GlyphQuad& q : quads) quad(q, {px, -px}, shadow);
     for (const GlyphQuad& q : quads) quad(q, {0, 0}, c);
 }
 
+// An interface object takes the material factors of the nearest MeshRenderer at
+// or above it (the boss banner's dissolve, the victory banner's shine).
+const MeshRenderer* MaterialOf(const GameObject& object) {
+    for (const Transform* t = &object.transform; t; t = t->parent())
+        if (const MeshRenderer* m = t->gameObject().GetComponent<MeshRenderer>(); m && m->enabled) return m;
+    return nullptr;
+}
+
 void DrawWidgets(const GameObject& object, const UiLayout& layout, const Placer& at, Batch& batch, Textures& textures) {
+    const MeshRenderer* material = MaterialOf(object);
+    if (material && material->dissolve >= 1) return;
+    batch.Material(material ? material->dissolve : 0, material ? material->shine : 0);
     for (const Graphic* g : object.GetComponents<Graphic>()) {
         if (!g->enabled) continue;
         if (const auto* img = dynamic_cast<const Image*>(g)) DrawImage(*img, layout.rect, at, batch, textures);

@@ -2,7 +2,8 @@
 // A visible primitive on an object: what templates declare so fighters, bows,
 // arrows and the arena read as shapes. The renderer draws it in the object's
 // space (position, rotation and scale of the transform); headless runs keep it
-// as plain data that nothing draws.
+// as plain data that nothing draws. Inside a canvas it draws no shape: its
+// dissolve and shine apply to the widgets at and below its object (banners).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

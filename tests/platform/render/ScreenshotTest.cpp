@@ -135,6 +135,13 @@ TEST_F(Screenshot, DemoSceneShowsItsObjectsWhereTheCameraPutsThem) {
     EXPECT_GT(b[2], b[0] + 60);
     EXPECT_GT(b[2], b[1] + 40);
 
+    // A MeshRenderer inside the canvas is the banner's material, not a magenta
+    // box at the world origin where the canvas object sits.
+    const Vector3 origin = camera->WorldToScreenPoint({0, 0, 0});
+    const unsigned char* o = pic.At(origin.x, origin.y);
+    EXPECT_GT(o[1], o[0]) << "origin pixel " << int(o[0]) << "," << int(o[1]) << "," << int(o[2]);
+    EXPECT_GT(o[1], o[2]);
+
     // Screen widgets: the orange play button, and the health bar filled to 65 %.
     const Rect play = w.Find("Canvas/Play")->GetComponent<ScreenRect>()->screenRect();
     const unsigned char* p = pic.At(play.xMin() + 12, play.center().y);
