@@ -2,7 +2,8 @@
 // Collision shapes. A collider belongs to the body on its own object or, when
 // there is none, to the nearest ancestor's body; without any it is static
 // (it still follows its transform when moved). Colliders of hidden objects, or
-// switched off (enabled = false), take no part. Destroy(collider) removes it.
+// switched off (enabled = false, noticed at the next physics step), take no
+// part. Destroy(collider) removes it.
 // The object's world scale is read when the collider (or its body) is built.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

@@ -9,7 +9,7 @@ namespace platform {
 ARCHERY_ENUM(Joint::Type, {{"Hinge", 0}, {"ConeTwist", 1}, {"Fixed", 2}});
 
 ARCHERY_KIND(Joint) {
-    kind.Field("type", &Joint::type)
+    kind.Field("jointType", &Joint::jointType)
         .Field("connectedBody", &Joint::connectedBody)
         .Field("anchor", &Joint::anchor)
         .Field("axis", &Joint::axis)

@@ -23,7 +23,8 @@ public:
         Fixed,      // holds the two bodies together
     };
 
-    Type type = Type::Hinge;
+    // ("jointType" in data: a component entry's "type" names its kind.)
+    Type jointType = Type::Hinge;
     // The other body, by object path in data; absent: the joint holds this body to the world.
     // A connected body that is destroyed ends the joint.
     Ref<Rigidbody> connectedBody;

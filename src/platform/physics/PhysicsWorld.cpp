@@ -55,12 +55,16 @@ struct BodyState {
     bool dirty = false;
     bool kinematic = false, gravity = true, ccd = false;
     float mass = 1, drag = 0, angularDrag = 0;
-    int layer = 0;
+    int layer = 0;       // collides by its object's layer
+    int castLayers = 0;  // casts test each collider by its own object's layer: these are all of them
     // The local pose this module last left the transform in: anything else was game code moving it.
     Vector3 lastLocalPos{0, 0, 0};
     Quaternion lastLocalRot{1, 0, 0, 0};
     Transform* lastParent = nullptr;
     btVector3 preVelocity{0, 0, 0};
+    // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
+    btTransform stepStart = btTransform::getIdentity();
+    btScalar ccdThreshold = 0;
     int depth = 0;
     bool warnedMass = false;
 };
@@ -112,6 +116,8 @@ constexpr float kMaxCastDistance = 1e5f;
 constexpr float kPi = 3.14159265358979f;
 
 PhysicsWorld* gCurrent = nullptr;
+
+using PairKey = std::pair<uint64_t, uint64_t>;
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -178,8 +184,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
     bool orderDirty = false;
     bool jointsPending = false;
-    // Collider pairs (lower id first) touching after the last step, sorted.
-    std::vector<std::pair<uint64_t, uint64_t>> touching;
+    // Collider pairs (lower id first) touching after the last step, sorted; and
+    // those near but not touching, with their relative velocity when they came near.
+    std::vector<PairKey> touching;
+    std::vector<std::pair<PairKey, btVector3>> approaching;
 
     int Group(int layer) const { return static_cast<int>(1u << (layer & 31)); }
     int Mask(int layer) const { return static_cast<int>(settings.collides[layer & 31]); }
@@ -220,6 +228,17 @@ struct PhysicsWorld::Impl {
     void ApplyGravity(BodyState& b);
     void ApplyDamping(BodyState& b);
     void ApplyCcd(BodyState& b);
+    void SweepFastBodies();
+    void UpdateCastLayers(BodyState& b) {
+        b.castLayers = 0;
+        for (const ColliderState* cs : b.colliders) b.castLayers |= Group(cs->layer);
+    }
+    // Whether a cast with `mask` should look at a broadphase entry at all.
+    bool CastSees(const btBroadphaseProxy* p, int mask) const {
+        const auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (obj->getUserIndex() == kBodyTag) return (static_cast<const BodyState*>(obj->getUserPointer())->castLayers & mask) != 0;
+        return (p->m_collisionFilterGroup & mask) != 0;
+    }
     void AddToWorld(BodyState& b);
     void RecordLocal(BodyState& b);
     btTransform ChildPose(const btTransform& objectWorld, const ColliderState& cs) const;
@@ -239,10 +258,17 @@ struct PhysicsWorld::Impl {
 
     // ---- lookups ----
     ColliderState* ColliderOf(const btCollisionObject* obj, int child) const;
+    // The collider of an object made of exactly one; null for a compound or an empty body.
+    ColliderState* SingleColliderOf(const btCollisionObject* obj) const {
+        if (obj->getUserIndex() == kStaticTag) return static_cast<ColliderState*>(obj->getUserPointer());
+        if (obj->getUserIndex() != kBodyTag) return nullptr;
+        const auto* b = static_cast<const BodyState*>(obj->getUserPointer());
+        return b->compound || b->colliders.size() != 1 ? nullptr : b->colliders[0];
+    }
     btTransform ShapeWorld(const ColliderState& cs) const;
     bool InMask(const ColliderState& cs, int mask) const { return (mask >> (cs.c->gameObject().layer & 31)) & 1; }
     RaycastHit Hit(const ColliderState& cs, const btVector3& point, const btVector3& normal, float distance) const;
-    bool OverlapsAtStart(btConvexShape& probe, const btTransform& at, const ColliderState& cs);
+    bool OverlapsAtStart(const btVector3& centre, btScalar radius, const ColliderState& cs) const;
     btVector3 VelocityOf(const ColliderState& cs) const;
 
     void RemoveCollider(Collider& c);
@@ -304,8 +330,9 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& cs) {
             const btVector3 half(atLeast(std::abs(size.x) * s.x * 0.5f), atLeast(std::abs(size.y) * s.y * 0.5f),
                                  atLeast(std::abs(size.z) * s.z * 0.5f));
             auto box = std::make_unique<btBoxShape>(half);
-            // Bullet keeps the outer size when the margin changes; a thin part needs a thin margin.
-            box->setMargin(std::min(btScalar(0.04), half[half.minAxis()] * btScalar(0.5)));
+            // Bullet rounds a box's edges by its margin (keeping the faces where they are):
+            // at most a tenth of the thinnest half size keeps small parts square.
+            box->setMargin(std::min(btScalar(0.02), half[half.minAxis()] * btScalar(0.1)));
             cs.volume = 8 * half.x() * half.y() * half.z();
             cs.shape = std::move(box);
             break;
@@ -418,6 +445,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
         b.compound = std::move(compound);
     }
     b.principalInv = b.principal.inverse();
+    UpdateCastLayers(b);
     b.unitInertia = unitInertia;
     b.mass = rb.mass;
     const float m = EffectiveMass(b);
@@ -462,6 +490,8 @@ void PhysicsWorld::Impl::ConfigureMotion(BodyState& b) {
     Rigidbody& rb = *b.rb;
     if (b.kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
+        // Else the world inertia from its dynamic days stays, and joints turn it inside the solver.
+        body.updateInertiaTensor();
         // Mass 0 marks a body static, which Bullet would not move; kinematic it must be.
         body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -504,20 +534,59 @@ void PhysicsWorld::Impl::ApplyDamping(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::ApplyCcd(BodyState& b) {
+    // Bullet's own continuous collision sweeps a sphere about the centre of mass:
+    // an arrow, long and thin, would stop with its front half through the target.
+    // SweepFastBodies sweeps the true shapes instead, for bodies that move more
+    // than half their thinnest size in a step.
     b.ccd = b.rb->collisionDetectionMode == CollisionDetectionMode::Continuous;
-    btRigidBody& body = *b.body;
     btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 extent = (hi - lo) * btScalar(0.5);
-    const btScalar half = extent[extent.minAxis()];
-    if (b.ccd && half > 0) {
-        // Swept once the body moves more than half its thinnest size in a step, with a
-        // sphere a little inside the shape so the true shape makes the contact.
-        body.setCcdMotionThreshold(half);
-        body.setCcdSweptSphereRadius(half * btScalar(0.9));
-    } else {
-        body.setCcdMotionThreshold(0);
-        body.setCcdSweptSphereRadius(0);
+    b.ccdThreshold = std::max(extent[extent.minAxis()], btScalar(kMinSize));
+}
+
+void PhysicsWorld::Impl::SweepFastBodies() {
+    // Sees what the body could strike; contacts it already had at the start are the solver's.
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+        const btCollisionObject* self;
+        Sweep(const btCollisionObject* me, int group, int mask)
+            : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), self(me) {
+            m_collisionFilterGroup = group;
+            m_collisionFilterMask = mask;
+        }
+        bool needsCollision(btBroadphaseProxy* p) const override {
+            const auto* other = static_cast<const btCollisionObject*>(p->m_clientObject);
+            return other != self && ClosestConvexResultCallback::needsCollision(p) && other->hasContactResponse() &&
+                   self->checkCollideWith(other);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            if (r.m_hitFraction <= btScalar(1e-5)) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        }
+    };
+    for (BodyState* b : order) {
+        if (!b->ccd || b->kinematic || b->colliders.empty() || !b->body->isActive()) continue;
+        btRigidBody& body = *b->body;
+        const btTransform& from = b->stepStart;
+        const btTransform to = body.getWorldTransform();
+        if ((to.getOrigin() - from.getOrigin()).length2() <= b->ccdThreshold * b->ccdThreshold) continue;
+        btScalar first = 1;
+        for (size_t i = 0; i < b->colliders.size(); ++i) {
+            const btTransform child =
+                b->compound ? b->compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+            Sweep sweep(&body, Group(b->layer), Mask(b->layer));
+            world.convexSweepTest(static_cast<btConvexShape*>(b->colliders[i]->shape.get()), from * child, to * child, sweep, 0);
+            if (sweep.hasHit()) first = std::min(first, sweep.m_closestHitFraction);
+        }
+        if (first >= 1) continue;
+        // Back to where it first touches, with its velocity kept: the next step's
+        // contact stops it and reports the impact at full speed.
+        btTransform clamped;
+        clamped.setOrigin(from.getOrigin().lerp(to.getOrigin(), first));
+        clamped.setRotation(from.getRotation().slerp(to.getRotation(), first));
+        body.setWorldTransform(clamped);
+        body.setInterpolationWorldTransform(clamped);
+        world.updateSingleAabb(&body);
     }
 }
 
@@ -613,9 +682,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     btPlaneSpace1(axis, u, v);
     btMatrix3x3 basis = btMatrix3x3::getIdentity();
     // Bullet's hinge turns about the frame's z axis; the cone-twist twists about its x axis.
-    if (j.type == Joint::Type::Hinge)
+    if (j.jointType == Joint::Type::Hinge)
         basis.setValue(u.x(), v.x(), axis.x(), u.y(), v.y(), axis.y(), u.z(), v.z(), axis.z());
-    else if (j.type == Joint::Type::ConeTwist)
+    else if (j.jointType == Joint::Type::ConeTwist)
         basis.setValue(axis.x(), u.x(), v.x(), axis.y(), u.y(), v.y(), axis.z(), u.z(), v.z());
     const btTransform frameObject(basis, Bt(j.transform().lossyScale() * j.anchor));
     const btTransform frameA = a->principalInv * frameObject;
@@ -623,7 +692,7 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
     const btTransform frameB = b ? b->body->getWorldTransform().inverse() * frameWorld : frameWorld;
 
-    switch (j.type) {
+    switch (j.jointType) {
         case Joint::Type::Hinge: {
             auto hinge = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);
             hinge->setLimit(Radians(std::min(j.lowLimit, j.highLimit)), Radians(std::max(j.lowLimit, j.highLimit)));
@@ -657,6 +726,10 @@ void PhysicsWorld::Impl::CheckColliders() {
             cs.parent = parent;
             // Moved to another parent: it may now belong to another body (not when its own object has one).
             if (!(cs.body && &cs.body->rb->gameObject() == &c.gameObject())) MarkCollider(&cs);
+        }
+        if (cs.active && cs.body && c.gameObject().layer != cs.layer) {
+            cs.layer = c.gameObject().layer;
+            UpdateCastLayers(*cs.body);
         }
         if (!cs.active || !cs.object || cs.dirty) continue;
         btCollisionObject& obj = *cs.object;
@@ -734,6 +807,7 @@ void PhysicsWorld::Impl::SyncBodies() {
             force = Vector3(0);
         }
         b.preVelocity = body.getLinearVelocity();
+        b.stepStart = body.getWorldTransform();
     }
 }
 
@@ -773,7 +847,7 @@ btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& cs) const {
 
 void PhysicsWorld::Impl::DispatchContacts() {
     struct PointRec {
-        uint64_t lo, hi;
+        PairKey key;
         ColliderState* first;   // the lower id
         ColliderState* second;
         btVector3 onFirst, onSecond, normalToFirst;
@@ -784,53 +858,62 @@ void PhysicsWorld::Impl::DispatchContacts() {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > kKeepDistance) continue;
             ColliderState* a = ColliderOf(m->getBody0(), pt.m_index0);
             ColliderState* b = ColliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
             // Bullet's normal on B points from B toward A.
             if (a->id < b->id)
-                recs.push_back({a->id, b->id, a, b, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                recs.push_back({{a->id, b->id}, a, b, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
                                 pt.getDistance()});
             else
-                recs.push_back({b->id, a->id, b, a, pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
+                recs.push_back({{b->id, a->id}, b, a, pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
                                 pt.getDistance()});
         }
     }
-    std::stable_sort(recs.begin(), recs.end(), [](const PointRec& x, const PointRec& y) {
-        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    });
+    std::stable_sort(recs.begin(), recs.end(), [](const PointRec& x, const PointRec& y) { return x.key < y.key; });
 
     struct Delivery {
         Ref<GameObject> target;
         Contact contact;
     };
     std::vector<Delivery> deliveries;
-    std::vector<std::pair<uint64_t, uint64_t>> now;
+    std::vector<PairKey> nowTouching;
+    std::vector<std::pair<PairKey, btVector3>> nowApproaching;
+    const auto approachOf = [this](const PairKey& key) -> const btVector3* {
+        auto it = std::lower_bound(approaching.begin(), approaching.end(), key,
+                                   [](const std::pair<PairKey, btVector3>& e, const PairKey& k) { return e.first < k; });
+        return it != approaching.end() && it->first == key ? &it->second : nullptr;
+    };
     for (size_t begin = 0; begin < recs.size();) {
         size_t end = begin;
         float nearest = recs[begin].distance;
-        while (end < recs.size() && recs[end].lo == recs[begin].lo && recs[end].hi == recs[begin].hi) {
-            nearest = std::min(nearest, recs[end].distance);
-            ++end;
-        }
-        const std::pair<uint64_t, uint64_t> key{recs[begin].lo, recs[begin].hi};
+        while (end < recs.size() && recs[end].key == recs[begin].key) nearest = std::min(nearest, recs[end++].distance);
+        const PairKey key = recs[begin].key;
+        ColliderState& f = *recs[begin].first;
+        ColliderState& s = *recs[begin].second;
         const bool was = std::binary_search(touching.begin(), touching.end(), key);
-        if (was || nearest <= kBeginDistance) now.push_back(key);
-        if (!was && nearest <= kBeginDistance) {
+        const bool now = nearest <= kBeginDistance || (was && nearest <= kKeepDistance);
+        // The solver slows bodies while they close the last gap, so the velocity
+        // at the meeting is the one from when the pair first came near.
+        const btVector3* approach = approachOf(key);
+        const btVector3 relative = approach ? *approach : VelocityOf(s) - VelocityOf(f);
+        if (now) nowTouching.push_back(key);
+        else nowApproaching.push_back({key, relative});
+        if (now && !was) {
             std::sort(recs.begin() + static_cast<long>(begin), recs.begin() + static_cast<long>(end),
                       [](const PointRec& x, const PointRec& y) { return x.distance < y.distance; });
-            ColliderState& f = *recs[begin].first;
-            ColliderState& s = *recs[begin].second;
-            const Vector3 relative = Gl(VelocityOf(s) - VelocityOf(f));
-            const auto contactFor = [&](ColliderState& self, ColliderState& other, bool selfIsFirst) {
+            // Each side: the collider's object, then its body's object when that is another one.
+            for (int side = 0; side < 2; ++side) {
+                const bool selfIsFirst = side == 0;
+                ColliderState& self = selfIsFirst ? f : s;
+                ColliderState& other = selfIsFirst ? s : f;
                 Contact c;
                 c.gameObject = &other.c->gameObject();
                 c.collider = other.c;
                 c.rigidbody = other.body ? other.body->rb : nullptr;
                 c.thisCollider = self.c;
-                c.relativeVelocity = selfIsFirst ? relative : -relative;
-                for (size_t k = begin; k < end; ++k) {
+                c.relativeVelocity = Gl(selfIsFirst ? relative : -relative);
+                for (size_t k = begin; k < end && recs[k].distance <= kKeepDistance; ++k) {
                     const PointRec& r = recs[k];
                     ContactPoint cp;
                     cp.point = Gl(selfIsFirst ? r.onSecond : r.onFirst);
@@ -838,13 +921,6 @@ void PhysicsWorld::Impl::DispatchContacts() {
                     cp.separation = r.distance;
                     c.contacts.push_back(cp);
                 }
-                return c;
-            };
-            // Each side: the collider's object, then its body's object when that is another one.
-            for (int side = 0; side < 2; ++side) {
-                ColliderState& self = side == 0 ? f : s;
-                ColliderState& other = side == 0 ? s : f;
-                Contact c = contactFor(self, other, side == 0);
                 GameObject* own = &self.c->gameObject();
                 GameObject* bodyObject = self.body ? &self.body->rb->gameObject() : nullptr;
                 deliveries.push_back({own, c});
@@ -853,8 +929,11 @@ void PhysicsWorld::Impl::DispatchContacts() {
         }
         begin = end;
     }
-    std::sort(now.begin(), now.end());
-    touching.swap(now);
+    std::sort(nowTouching.begin(), nowTouching.end());
+    touching.swap(nowTouching);
+    std::sort(nowApproaching.begin(), nowApproaching.end(),
+              [](const std::pair<PairKey, btVector3>& x, const std::pair<PairKey, btVector3>& y) { return x.first < y.first; });
+    approaching.swap(nowApproaching);
 
     // Handlers may add, hide, move or destroy anything: they run after the step's bookkeeping.
     for (const Delivery& d : deliveries) {
@@ -891,23 +970,34 @@ RaycastHit PhysicsWorld::Impl::Hit(const ColliderState& cs, const btVector3& poi
     return h;
 }
 
-bool PhysicsWorld::Impl::OverlapsAtStart(btConvexShape& probe, const btTransform& at, const ColliderState& cs) {
-    btCollisionObject probeObject;
-    probeObject.setCollisionShape(&probe);
-    probeObject.setWorldTransform(at);
-    btCollisionObject target;
-    target.setCollisionShape(cs.shape.get());
-    target.setWorldTransform(ShapeWorld(cs));
-    struct Deepest : btCollisionWorld::ContactResultCallback {
-        btScalar distance = BT_LARGE_FLOAT;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
-            distance = std::min(distance, cp.getDistance());
-            return 0;
+bool PhysicsWorld::Impl::OverlapsAtStart(const btVector3& centre, btScalar radius, const ColliderState& cs) const {
+    // Our shapes are boxes, spheres and capsules: the sphere's depth in each is plain geometry.
+    const btVector3 local = ShapeWorld(cs).invXform(centre);
+    const btCollisionShape& shape = *cs.shape;
+    btScalar reach = radius - kStartOverlap;
+    btVector3 gap;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            gap.setValue(std::max(std::abs(local.x()) - half.x(), btScalar(0)), std::max(std::abs(local.y()) - half.y(), btScalar(0)),
+                         std::max(std::abs(local.z()) - half.z(), btScalar(0)));
+            break;
         }
-    } deepest;
-    world.contactPairTest(&probeObject, &target, deepest);
-    return deepest.distance < -kStartOverlap;
+        case SPHERE_SHAPE_PROXYTYPE:
+            gap = local;
+            reach += static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int axis = capsule.getUpAxis();
+            gap = local;
+            gap[axis] = std::max(std::abs(local[axis]) - capsule.getHalfHeight(), btScalar(0));
+            reach += capsule.getRadius();
+            break;
+        }
+        default: return false;
+    }
+    return reach > 0 && gap.length2() < reach * reach;
 }
 
 namespace {
@@ -967,6 +1057,7 @@ void PhysicsWorld::PhysicsStep(float step) {
     m.SyncJoints();
     // One step of exactly `step`: the world's clock already cut game time into steps.
     m.world.stepSimulation(step, 0);
+    m.SweepFastBodies();
     m.WriteBack();
     m.DispatchContacts();
 }
@@ -1064,9 +1155,11 @@ void PhysicsWorld::SceneUnloaded() {
     std::vector<uint64_t> live;
     for (auto& cs : m.colliders) live.push_back(cs->id);
     std::sort(live.begin(), live.end());
-    std::erase_if(m.touching, [&](const std::pair<uint64_t, uint64_t>& p) {
+    const auto gone = [&](const PairKey& p) {
         return !std::binary_search(live.begin(), live.end(), p.first) || !std::binary_search(live.begin(), live.end(), p.second);
-    });
+    };
+    std::erase_if(m.touching, gone);
+    std::erase_if(m.approaching, [&](const std::pair<PairKey, btVector3>& e) { return gone(e.first); });
     m.broadphase.optimize();
 }
 
@@ -1139,7 +1232,7 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
             std::vector<RaycastHit>* all;
             RaycastHit* best;
             bool* found;
-            bool needsCollision(btBroadphaseProxy* p) const override { return (p->m_collisionFilterGroup & mask) != 0; }
+            bool needsCollision(btBroadphaseProxy* p) const override { return m->CastSees(p, mask); }
             btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
                 const ColliderState* cs = m->ColliderOf(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
                 if (!cs || !m->InMask(*cs, mask)) return m_closestHitFraction;
@@ -1179,13 +1272,19 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
             std::vector<RaycastHit>* all;
             RaycastHit* best;
             bool* found;
-            bool needsCollision(btBroadphaseProxy* p) const override { return (p->m_collisionFilterGroup & mask) != 0; }
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                if (!m->CastSees(p, mask)) return false;
+                // A single shape the sphere starts in is skipped before Bullet sweeps it at all.
+                const ColliderState* cs = m->SingleColliderOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+                return !(cs && m->OverlapsAtStart(start->getOrigin(), sphere->getRadius(), *cs));
+            }
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
                 const ColliderState* cs = m->ColliderOf(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
                 if (!cs || !m->InMask(*cs, mask)) return m_closestHitFraction;
                 const float d = r.m_hitFraction * length;
-                // Bullet reports some starting overlaps and not others; none is the rule here.
-                if (d < kStartOverlap && m->OverlapsAtStart(*sphere, *start, *cs)) return m_closestHitFraction;
+                // Bullet reports some starting overlaps and not others; none is the rule here
+                // (this catches the colliders of compound bodies).
+                if (d < kStartOverlap && m->OverlapsAtStart(start->getOrigin(), sphere->getRadius(), *cs)) return m_closestHitFraction;
                 const btVector3 n = normalInWorld
                                         ? r.m_hitNormalLocal
                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;

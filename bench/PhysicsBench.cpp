@@ -1,0 +1,236 @@
+// Physics through our layer against Bullet used directly, side by side:
+//  - 30 sphere casts a frame (the trajectory preview's) among 20 fighters of 6
+//    kinematic hit zones each: Physics::SphereCast against convexSweepTest on
+//    the very same Bullet world;
+//  - one physics step of 100 moving bodies (transform sync, write-back and
+//    contact dispatch included) against a bare Bullet world of the same bodies.
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kFighterLayer = 8;
+
+std::unique_ptr<World> MakeWorld() {
+    Debug::SetQuiet(true);
+    EngineOptions e;
+    e.dataDir = ARCHERY_SOURCE_DATA;
+    return Engine::CreateWorld(e);
+}
+
+// ---------------------------------------------------------------- sphere casts
+
+void AddZone(GameObject& fighter, const char* name, const Vector3& at, float radius, float height) {
+    GameObject* zone = World::Current().CreateObject(name);
+    zone->layer = kFighterLayer;
+    zone->transform.SetParent(&fighter.transform, false);
+    zone->transform.SetLocalPosition(at);
+    if (height > 0) {
+        auto* c = zone->AddComponent<CapsuleCollider>();
+        c->radius = radius;
+        c->height = height;
+    } else {
+        zone->AddComponent<SphereCollider>()->radius = radius;
+    }
+    zone->AddComponent<Rigidbody>()->isKinematic = true;
+}
+
+struct CastScene {
+    std::unique_ptr<World> world = MakeWorld();
+    std::vector<Vector3> origins;
+
+    CastScene() {
+        GameObject* ground = world->CreateObject("Ground");
+        ground->transform.SetPosition({0, -0.5f, 20});
+        ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
+        for (int i = 0; i < 20; ++i) {
+            GameObject* f = world->CreateObject("Fighter");
+            f->transform.SetPosition({-9.5f + (i % 10) * 2.1f, 0, 12.f + (i / 10) * 6.f});
+            AddZone(*f, "Head", {0, 1.7f, 0}, 0.15f, 0);
+            AddZone(*f, "Body", {0, 1.2f, 0}, 0.25f, 0.7f);
+            AddZone(*f, "ArmL", {-0.35f, 1.25f, 0}, 0.07f, 0.6f);
+            AddZone(*f, "ArmR", {0.35f, 1.25f, 0}, 0.07f, 0.6f);
+            AddZone(*f, "LegL", {-0.12f, 0.45f, 0}, 0.09f, 0.9f);
+            AddZone(*f, "LegR", {0.12f, 0.45f, 0}, 0.09f, 0.9f);
+        }
+        world->Frame(0.02f);
+        // The preview's samples: quadratic time steps along a shot toward the fighters.
+        const Vector3 start{0, 1.5f, 0}, launch{0.5f, 4, 18};
+        for (int i = 0; i < 30; ++i) {
+            const float t = 1.6f * 0.02f * i * i / 2.25f * 0.1f;
+            origins.push_back(start + launch * t + Physics::gravity() * (0.5f * t * t));
+        }
+    }
+};
+
+void BM_PhysicsSphereCasts30(benchmark::State& state) {
+    CastScene scene;
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Vector3& p : scene.origins) {
+            RaycastHit hit;
+            hits += Physics::SphereCast(p, 1.f, {1, 0, 0}, hit, 0.3f);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetItemsProcessed(state.iterations() * 30);
+}
+BENCHMARK(BM_PhysicsSphereCasts30);
+
+void BM_BaselineBulletSweeps30(benchmark::State& state) {
+    CastScene scene;
+    btDiscreteDynamicsWorld& bullet = PhysicsWorld::Current()->bulletWorld();
+    btSphereShape sphere(1.f);
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Vector3& p : scene.origins) {
+            const btVector3 from(p.x, p.y, p.z), to(p.x + 0.3f, p.y, p.z);
+            btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+            cb.m_collisionFilterMask = Physics::DefaultRaycastLayers;
+            bullet.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                   btTransform(btQuaternion::getIdentity(), to), cb);
+            hits += cb.hasHit();
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetItemsProcessed(state.iterations() * 30);
+}
+BENCHMARK(BM_BaselineBulletSweeps30);
+
+// The preview's own call: every collider the sphere meets.
+void BM_PhysicsSphereCastAll30(benchmark::State& state) {
+    CastScene scene;
+    size_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Vector3& p : scene.origins) hits += Physics::SphereCastAll(p, 1.f, {1, 0, 0}, 0.3f).size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.SetItemsProcessed(state.iterations() * 30);
+}
+BENCHMARK(BM_PhysicsSphereCastAll30);
+
+// ---------------------------------------------------------------- a step of 100 bodies
+
+constexpr int kBodies = 100;
+constexpr float kStep = 0.02f;
+constexpr int kStepsPerRun = 50;  // one second from launch: flight, landings, contacts
+
+struct Launch {
+    Vector3 position, velocity;
+};
+
+std::vector<Launch> Launches() {
+    std::vector<Launch> out;
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < kBodies; ++i)
+        out.push_back({{(i % 10) * 0.9f - 4.5f, 1 + (i / 10) * 0.6f, 0}, {next(-3, 3), next(0, 5), next(-3, 3)}});
+    return out;
+}
+
+class ContactCounter : public Component {
+public:
+    void OnContact(const Contact&) override { ++count; }
+    int count = 0;
+};
+
+void BM_PhysicsStep100Bodies(benchmark::State& state) {
+    auto world = MakeWorld();
+    PhysicsWorld& physics = *PhysicsWorld::Current();
+    GameObject* ground = world->CreateObject("Ground");
+    ground->transform.SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
+    const std::vector<Launch> launches = Launches();
+    std::vector<GameObject*> bodies;
+    std::vector<ContactCounter*> counters;
+    for (int i = 0; i < kBodies; ++i) {
+        GameObject* go = world->CreateObject("Body");
+        go->AddComponent<SphereCollider>()->radius = 0.25f;
+        go->AddComponent<Rigidbody>();
+        counters.push_back(go->AddComponent<ContactCounter>());
+        bodies.push_back(go);
+    }
+    int contacts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBodies; ++i) {
+            bodies[i]->transform.SetPositionAndRotation(launches[i].position, Quaternion(1, 0, 0, 0));
+            bodies[i]->GetComponent<Rigidbody>()->SetVelocity(launches[i].velocity);
+            bodies[i]->GetComponent<Rigidbody>()->SetAngularVelocity({0, 0, 0});
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kStepsPerRun; ++s) physics.PhysicsStep(kStep);
+    }
+    for (ContactCounter* c : counters) contacts += c->count;
+    state.counters["contacts/run"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kStepsPerRun);
+}
+BENCHMARK(BM_PhysicsStep100Bodies)->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineBulletStep100Bodies(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(30, 0.5f, 30));
+    groundShape.setMargin(0.02f);
+    btCollisionObject ground;
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    world.addCollisionObject(&ground);
+    btSphereShape sphere(0.25f);
+    btVector3 inertia;
+    sphere.calculateLocalInertia(1, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &sphere, inertia)));
+        bodies.back()->setDamping(0, 1 - std::exp(-0.05f));
+        world.addRigidBody(bodies.back().get());
+    }
+    const std::vector<Launch> launches = Launches();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBodies; ++i) {
+            const Vector3& p = launches[i].position;
+            const Vector3& v = launches[i].velocity;
+            const btTransform t(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+            bodies[i]->setWorldTransform(t);
+            bodies[i]->setInterpolationWorldTransform(t);
+            bodies[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
+            bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
+            bodies[i]->activate(true);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kStepsPerRun; ++s) world.stepSimulation(kStep, 0);
+    }
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&ground);
+    state.SetItemsProcessed(state.iterations() * kStepsPerRun);
+}
+BENCHMARK(BM_BaselineBulletStep100Bodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
