@@ -40,21 +40,32 @@ struct Gl {
     }
 };
 
-// The scene after its opening frames with one finger held down mid-drag.
-std::unique_ptr<World> SceneMidDrag(const std::string& scene, std::string& error) {
+// The scene after its opening frames with one finger held down mid-drag (the
+// bow drawn, the dotted preview out). `boot` is loaded first when given: the
+// scene a level is entered from, whose services the level expects.
+std::unique_ptr<World> SceneMidDrag(const std::string& boot, const std::string& scene, std::string& error) {
     Debug::SetQuiet(true);
     EngineOptions e;
     e.dataDir = ARCHERY_SOURCE_DATA;
     auto world = Engine::CreateWorld(e);
-    if (!SceneManager::LoadNow(scene, error)) return nullptr;
-    for (int i = 0; i < 120; ++i) world->Frame(1.f / 60.f);
-    Input::Feed(0, TouchPhase::Began, {640, 360});
+    if (!SceneManager::LoadNow(boot.empty() ? scene : boot, error)) return nullptr;
+    if (!boot.empty()) {
+        world->Frame(1.f / 60.f);
+        SceneManager::LoadScene(scene);
+        world->Frame(1.f / 60.f);
+        if (SceneManager::GetActiveSceneName() != scene) {
+            error = "the scene did not load after " + boot;
+            return nullptr;
+        }
+    }
+    for (int i = 0; i < 20; ++i) world->Frame(1.f / 60.f);
+    Input::Feed(0, TouchPhase::Began, {640, 150});
     world->Frame(1.f / 60.f);
-    for (int i = 1; i <= 20; ++i) {
-        Input::Feed(0, TouchPhase::Moved, {640.f - 6.f * static_cast<float>(i), 360.f - 8.f * static_cast<float>(i)});
+    for (int i = 1; i <= 10; ++i) {
+        Input::Feed(0, TouchPhase::Moved, {640.f, 150.f + 40.f * static_cast<float>(i)});
         world->Frame(1.f / 60.f);
     }
-    for (int i = 0; i < 10; ++i) world->Frame(1.f / 60.f);
+    for (int i = 0; i < 5; ++i) world->Frame(1.f / 60.f);
     return world;
 }
 
@@ -69,11 +80,11 @@ void BM_RenderClearOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& scene) {
+void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& boot, const std::string& scene) {
     Gl& gl = Gl::Get();
     if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
     std::string error;
-    auto world = SceneMidDrag(scene, error);
+    auto world = SceneMidDrag(boot, scene, error);
     if (!world) return state.SkipWithError(("scene " + scene + " does not load: " + error).c_str());
     for (auto _ : state) {
         gl.renderer->Render();
@@ -83,8 +94,13 @@ void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& scene) {
     state.counters["meshes"] = gl.renderer->stats().meshes;
     state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
 }
-BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string("Goblin"))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, RenderDemo, std::string("RenderDemo"))
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string("Init"), std::string("Goblin"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Test, std::string("TestBoot"), std::string("Test"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, RenderDemo, std::string(), std::string("RenderDemo"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -159,6 +159,9 @@ struct Frustum {
     }
 };
 
+// Round shapes with a smaller on-screen radius (pixels) take the coarse meshes.
+constexpr float kLowDetailPixels = 14;
+
 const Vector3 kLightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
 const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
@@ -170,8 +173,11 @@ struct Renderer::Impl {
     struct {
         GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange, flat;
     } mu{};
-    GpuMesh box, plane, sphere, cylinder;
-    std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius
+    // Round shapes come in two levels of detail: a shape a few pixels across
+    // (a preview dot, a far head) needs few triangles, and on a software
+    // renderer every vertex counts.
+    GpuMesh box, plane, sphere, sphereLow, cylinder, cylinderLow;
+    std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
     Batch batch;
     Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -194,7 +200,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &cylinder}) FreeMesh(*g);
+        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
         glDeleteProgram(meshProgram);
         batch.Free();
@@ -240,11 +246,13 @@ struct Renderer::Impl {
         glViewport(0, 0, w, h);
     }
 
-    const GpuMesh& Capsule(float halfStraight) {
-        const int key = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
+    const GpuMesh& Capsule(float halfStraight, bool low) {
+        const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
+        const int key = steps * 2 + (low ? 1 : 0);
         auto it = capsules.find(key);
         if (it != capsules.end()) return it->second;
-        return capsules[key] = UploadMesh(MakeCapsule(static_cast<float>(key) / 20.f, 24, 8));
+        const float h = static_cast<float>(steps) / 20.f;
+        return capsules[key] = UploadMesh(low ? MakeCapsule(h, 10, 3) : MakeCapsule(h, 24, 8));
     }
 
     void DrawSky(const View& view) {
@@ -285,6 +293,8 @@ struct Renderer::Impl {
                 continue;
             }
             Item item{nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye)};
+            const float depth = std::max(glm::dot(centre - view.info.eye, view.info.forward), 0.1f);
+            const bool low = mr->radius * scale * view.info.pixelsPerUnit / depth < kLowDetailPixels;
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
@@ -298,17 +308,17 @@ struct Renderer::Impl {
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
-                    item.mesh = &sphere;
+                    item.mesh = low ? &sphereLow : &sphere;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
                 case MeshRenderer::Shape::Cylinder:
-                    item.mesh = &cylinder;
+                    item.mesh = low ? &cylinderLow : &cylinder;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
                     if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
-                    item.mesh = &Capsule(half);
+                    item.mesh = &Capsule(half, low);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     item.unitHalf = Vector3(1, 1 + half, 1);
                     break;
@@ -441,7 +451,9 @@ bool Renderer::Init(std::string& error) {
     m.box = UploadMesh(MakeBox());
     m.plane = UploadMesh(MakePlane());
     m.sphere = UploadMesh(MakeSphere(24, 16));
+    m.sphereLow = UploadMesh(MakeSphere(10, 6));
     m.cylinder = UploadMesh(MakeCylinder(24));
+    m.cylinderLow = UploadMesh(MakeCylinder(10));
     m.ready = true;
     return true;
 }
