@@ -509,7 +509,5 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
 
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 
-void Renderer::ComponentRemoved(Component&) {}
-void Renderer::SceneUnloaded() {}
 
 }  // namespace platform::render

@@ -39,9 +39,6 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     const FrameStats& stats() const;
 
-    void ComponentRemoved(Component& component) override;
-    void SceneUnloaded() override;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

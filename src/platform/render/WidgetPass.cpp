@@ -213,8 +213,8 @@ void DrawBloodOverlay(const World& world, const ViewInfo& view, Batch& batch, Te
         // Without a picture: thicker toward the screen's edges, so the fight stays visible.
         batch.Use(0, Batch::Mode::Texture);
         Color inner = edge;
-        inner.a = a * 0.4f;
-        const float ix = w * 0.2f, iy = h * 0.2f;
+        inner.a = a * 0.2f;
+        const float ix = w * 0.25f, iy = h * 0.25f;
         const Vector2 o0(0, 0), o1(w, 0), o2(w, h), o3(0, h);
         const Vector2 i0(ix, iy), i1(w - ix, iy), i2(w - ix, h - iy), i3(ix, h - iy);
         auto v = [](const Vector2& p, const Color& c) { return Vtx(p, 0, 0, c); };

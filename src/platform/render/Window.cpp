@@ -191,7 +191,6 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
                 switch (ev.key.keysym.sym) {
                     case SDLK_F11: e.key = WindowEvent::Key::Fullscreen; break;
                     case SDLK_F12: e.key = WindowEvent::Key::Screenshot; break;
-                    case SDLK_ESCAPE: e.key = WindowEvent::Key::Escape; break;
                     default: continue;
                 }
                 break;

@@ -20,7 +20,7 @@ struct WindowOptions {
 
 struct WindowEvent {
     enum class Kind { Quit, Press, Move, Release, Cancel, Hover, Key, Resized };
-    enum class Key { None, Fullscreen, Screenshot, Escape };
+    enum class Key { None, Fullscreen, Screenshot };
     Kind kind = Kind::Quit;
     int finger = 0;          // Press, Move, Release, Cancel
     float x = 0, y = 0;      // screen pixels, origin bottom-left

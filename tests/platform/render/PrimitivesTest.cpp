@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 
 using namespace platform::render;
@@ -22,6 +23,8 @@ struct Case {
     glm::vec3 half;   // expected half extents
     bool closed;      // a solid: every face looks away from the centre
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class PrimitiveMesh : public ::testing::TestWithParam<Case> {};
 
