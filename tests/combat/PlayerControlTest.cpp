@@ -195,6 +195,39 @@ TEST(Player, SecondFingerIsIgnoredUntilTheFirstEnds) {
     EXPECT_NE(r.player->aimPitch(), 0);
 }
 
+TEST(Player, TutorialDragAimsAtTheTargetOrAtTheWorldPoint) {
+    for (bool withTarget : {false, true}) {
+        SCOPED_TRACE(withTarget ? "with a target" : "without a target");
+        RangeWorld r("", withTarget);
+        ASSERT_TRUE(r.ready());
+        r.player->HelpStart({0, 0, 0});
+        EXPECT_TRUE(r.bow->drawn());
+        // Down and left by 0.1 each: d = 0.1414, pitch -10.61, power 65 (65.15 truncated).
+        r.player->HelpMove({-0.1f, -0.1f, 0});
+        EXPECT_NEAR(r.player->aimPitch(), -75 * std::sqrt(0.02f), 1e-3f);
+        EXPECT_EQ(r.player->drawPower(), 65);
+        r.w.Frames(1);
+        EXPECT_FALSE(r.player->dragging()) << "a scripted drag draws no preview";
+        for (auto& dot : Trajectory::Instance->Dots()) EXPECT_FALSE(dot->activeSelf());
+
+        const Vector3 muzzle = r.bow->startFirePos->transform.position();
+        const Vector3 aim = withTarget ? r.w.Find("Dummy/Body")->transform.position() : Vector3(10, 0, 0);
+        const Vector3 n = glm::normalize(aim - muzzle);
+        Random::InitState(99);
+        const float rx = Random::Range(-0.1f, 0.1f);
+        const float rz = Random::Range(-0.1f, 0.1f);
+        Random::InitState(99);
+        r.player->HelpFire();
+        const auto arrows = r.Arrows();
+        ASSERT_EQ(arrows.size(), 1u);
+        const Vector3 expected = Vector3(n.x, 0.65f, n.z) * (kLaunch * std::sqrt(0.02f) * 600) + Vector3(rx, 0, rz);
+        EXPECT_LT(glm::distance(arrows[0]->GetComponent<Rigidbody>()->velocity(), expected), 1e-3f);
+        EXPECT_EQ(r.player->drawPower(), 0);
+        EXPECT_EQ(r.player->aimPitch(), 0);
+        EXPECT_FALSE(r.bow->drawn());
+    }
+}
+
 // ---------------------------------------------------------------- input gate
 
 struct GateCase {
