@@ -74,6 +74,16 @@ TEST(Bodies, KinematicBodiesIgnoreForcesAndDragSlowsExponentially) {
     EXPECT_NEAR(d.velocity().z, 4 * std::exp(-1.f), 0.01f);
 }
 
+// Bullet takes mass 0 for "never moves"; a body with a bad mass in data still falls, with a warning.
+TEST(Bodies, AMassNotAboveZeroStillGivesAFallingBody) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "B", "position": [0, 5, 0], "components": [
+        {"type": "SphereCollider"}, {"type": "Rigidbody", "mass": 0}]}]})"), "");
+    w.Seconds(0.5);
+    EXPECT_LT(w.Find("B")->transform.position().y, 4);
+    EXPECT_TRUE(w.Logged("Rigidbody on 'B': mass 0"));
+}
+
 // ---------------------------------------------------------------- continuous collision
 
 struct FastCase {
