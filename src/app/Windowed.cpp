@@ -1,10 +1,12 @@
 #include "app/Windowed.h"
 
+#include "app/FramePacer.h"
 #include "app/Runner.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "platform/core/Screen.h"
 #include "platform/data/StateDump.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/SceneManager.h"
 
 #ifdef ARCHERY_HAS_RENDER
@@ -69,9 +71,6 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
     }
 }
 
-// The game's target frame rate; the window never runs faster.
-constexpr double kTargetFrameRate = 60;
-
 }  // namespace
 
 int RunWindowed(const RunOptions& o) {
@@ -110,13 +109,12 @@ int RunWindowed(const RunOptions& o) {
     window.SetVsync(false);
     Window::KeepAwake(true);
 
-    using Clock = std::chrono::steady_clock;
-    const auto frameLength = std::chrono::duration<double>(1.0 / kTargetFrameRate);
+    using Clock = FramePacer::Clock;
+    FramePacer pacer;
     auto last = Clock::now();
-    auto next = last;
     std::vector<WindowEvent> events;
     bool quit = false;
-    while (!quit && session.world().exitCode() == 0) {
+    while (!quit && !Application::isQuitting() && session.world().exitCode() == 0) {
         events.clear();
         window.PollEvents(events);
         render::CoalesceMoves(events);
@@ -153,10 +151,8 @@ int RunWindowed(const RunOptions& o) {
             else std::fprintf(stderr, "error: %s\n", error.c_str());
         }
         window.Swap();
-        next += std::chrono::duration_cast<Clock::duration>(frameLength);
-        const auto after = Clock::now();
-        if (next > after) std::this_thread::sleep_until(next);
-        else next = after;  // late: do not try to catch up with a burst of frames
+        // The game's target frame rate; the window never runs faster.
+        std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
     }
     Window::KeepAwake(false);
     if (recording) {

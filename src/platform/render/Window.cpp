@@ -58,7 +58,11 @@ struct Window::Impl {
     void Close() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdlStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // The last user of SDL shuts it down whole (its D-Bus connection too).
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         context = nullptr;
         window = nullptr;
         sdlStarted = false;

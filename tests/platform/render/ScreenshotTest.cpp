@@ -71,7 +71,10 @@ protected:
             return false;
         }
         const fs::path png = dir / "shot.png", log = dir / "log.txt";
-        std::string cmd = xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
+        // In sanitizer builds the child keeps its address checks but not the leak
+        // report: the GL driver and D-Bus keep a few blocks to the end by design.
+        std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+        cmd += xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
         cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' " + args + " --data-dir '" +
                ARCHERY_SOURCE_DATA + "' >'" + log.string() + "' 2>&1";
         const int rc = std::system(cmd.c_str());
