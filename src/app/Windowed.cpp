@@ -79,8 +79,7 @@ int RunWindowed(const RunOptions& o) {
     render::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
-    // A replay plays at one screen size: a recorded window keeps its size.
-    wo.resizable = !recording;
+    wo.resizable = true;
     std::string error;
     if (!window.Open(wo, error)) {
         if (recording) {
@@ -90,11 +89,15 @@ int RunWindowed(const RunOptions& o) {
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
         return RunHeadless(o);
     }
+    // The game's screen is the window's framebuffer, except in a recording: that
+    // keeps the --width x --height the playback will use, stretched to the window.
     RunOptions so = o;
-    window.DrawableSize(so.width, so.height);
-    if (recording && (so.width != 1280 || so.height != 720))
-        std::fprintf(stderr, "recording at %dx%d: play it back with --width %d --height %d\n", so.width, so.height,
-                     so.width, so.height);
+    int drawW = 0, drawH = 0;
+    window.DrawableSize(drawW, drawH);
+    if (!recording) {
+        so.width = drawW;
+        so.height = drawH;
+    }
     Session session(so, false);
     if (recording) session.Record(o.record);
     int code = 0;
@@ -105,6 +108,7 @@ int RunWindowed(const RunOptions& o) {
         return 1;
     }
     Renderer& renderer = *owned;
+    if (recording) renderer.SetOutputSize(drawW, drawH);
     session.world().AddModule(std::move(owned));
     window.SetVsync(false);
     Window::KeepAwake(true);
@@ -123,21 +127,25 @@ int RunWindowed(const RunOptions& o) {
             switch (e.kind) {
                 case WindowEvent::Kind::Quit: quit = true; break;
                 case WindowEvent::Kind::Resized:
-                    if (!recording) {
-                        int w = 0, h = 0;
-                        window.DrawableSize(w, h);
-                        Screen::SetSize(w, h);
-                    }
+                    window.DrawableSize(drawW, drawH);
+                    if (recording) renderer.SetOutputSize(drawW, drawH);
+                    else Screen::SetSize(drawW, drawH);
                     break;
                 case WindowEvent::Kind::Hover:
                     // A hover moves the pointer only; replays carry touches, so recording ignores it.
-                    if (!recording) Input::SetPointer({e.x, e.y});
+                    if (!recording) Input::SetPointer({e.x, e.y});  // screen = framebuffer here
                     break;
                 case WindowEvent::Kind::Key:
-                    if (e.key == WindowEvent::Key::Fullscreen && !recording) window.ToggleFullscreen();
+                    if (e.key == WindowEvent::Key::Fullscreen) window.ToggleFullscreen();
                     if (e.key == WindowEvent::Key::Screenshot) screenshot = true;
                     break;
-                default: session.Touch(e.finger, PhaseOf(e.kind), {e.x, e.y}); break;
+                default: {
+                    // Framebuffer pixels to the game's screen (the same unless recording).
+                    const Vector2 p(e.x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(drawW, 1)),
+                                    e.y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(drawH, 1)));
+                    session.Touch(e.finger, PhaseOf(e.kind), p);
+                    break;
+                }
             }
         }
         if (quit) break;

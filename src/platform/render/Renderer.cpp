@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
@@ -183,6 +184,7 @@ struct Renderer::Impl {
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
     bool offscreen = false;
+    int outputWidth = 0, outputHeight = 0;  // the window's framebuffer, when it differs from the screen
     FrameStats stats;
 
     struct Item {
@@ -243,7 +245,8 @@ struct Renderer::Impl {
             MakeTarget(w, h, ignored);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo : 0);
-        glViewport(0, 0, w, h);
+        if (!offscreen && outputWidth > 0 && outputHeight > 0) glViewport(0, 0, outputWidth, outputHeight);
+        else glViewport(0, 0, w, h);
     }
 
     const GpuMesh& Capsule(float halfStraight, bool low) {
@@ -458,6 +461,11 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
+void Renderer::SetOutputSize(int width, int height) {
+    impl_->outputWidth = width;
+    impl_->outputHeight = height;
+}
+
 bool Renderer::UseOffscreen(std::string& error) {
     if (!impl_->MakeTarget(Screen::width(), Screen::height(), error)) return false;
     impl_->offscreen = true;
@@ -493,6 +501,13 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!m.ready) return false;
     width = Screen::width();
     height = Screen::height();
+    if (!m.offscreen && m.outputWidth > 0 && m.outputHeight > 0) {
+        width = m.outputWidth;
+        height = m.outputHeight;
+    }
+    // Only this read's own faults count; an earlier one is reported, not blamed on it.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        Debug::LogWarning("OpenGL error " + std::to_string(e) + " before reading the frame");
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.offscreen ? m.fbo : 0);
     if (!m.offscreen) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -29,6 +29,11 @@ public:
     // the window (screenshots, benchmarks).
     bool UseOffscreen(std::string& error);
 
+    // The window's framebuffer size when it differs from the screen the game
+    // sees (a recorded session keeps its screen size): the frame is stretched to
+    // fill it. 0 x 0 (the default) draws at the screen size.
+    void SetOutputSize(int width, int height);
+
     // Module: draws World::Current() at Screen::width() x Screen::height().
     void Render() override;
     // Only clears the frame: the baseline the benchmark compares against.
