@@ -94,7 +94,7 @@ TEST_P(Layers, DecideWhetherBodiesMeet) {
 INSTANTIATE_TEST_SUITE_P(Matrix, Layers,
                          ::testing::Values(LayerCase{"Default", "Default", true}, LayerCase{"DeadBody", "Default", true},
                                            LayerCase{"DeadBody", "DeadBody", true}, LayerCase{"DeadBody", "Fighter", false},
-                                           LayerCase{"Projectile", "DeadBody", false},
+                                           LayerCase{"Projectile", "DeadBody", true},
                                            LayerCase{"Projectile", "Fighter", true},
                                            LayerCase{"Projectile", "Projectile", false},
                                            LayerCase{"Selection", "Default", false},

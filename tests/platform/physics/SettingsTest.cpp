@@ -14,7 +14,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-TEST(PhysicsSettings, ShippedFileNamesTheLayersAndKeepsDeadBodiesApart) {
+TEST(PhysicsSettings, ShippedFileNamesTheLayersAndKeepsDeadBodiesFromTheLiving) {
     TestWorld w;
     EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
     const int dead = Physics::NameToLayer("DeadBody");
@@ -24,7 +24,7 @@ TEST(PhysicsSettings, ShippedFileNamesTheLayersAndKeepsDeadBodiesApart) {
     EXPECT_EQ(Physics::NameToLayer("Nothing"), -1);
     EXPECT_TRUE(Physics::LayersCollide(dead, Physics::NameToLayer("Default")));
     EXPECT_FALSE(Physics::LayersCollide(dead, Physics::NameToLayer("Fighter")));
-    EXPECT_FALSE(Physics::LayersCollide(dead, Physics::NameToLayer("Projectile")));
+    EXPECT_TRUE(Physics::LayersCollide(dead, Physics::NameToLayer("Projectile"))) << "arrows stick in corpses";
     const int selection = Physics::NameToLayer("Selection");
     for (int a = 0; a < 32; ++a) {
         EXPECT_FALSE(Physics::LayersCollide(selection, a)) << a;
