@@ -1,6 +1,8 @@
 // Text layout with DejaVu Sans: both alphabets the game speaks, the fallback
 // for characters the font lacks, and where lines land in their rectangle.
 #include "platform/render/Font.h"
+#include "platform/render/Textures.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -151,3 +153,20 @@ TEST(FontFile, MissingOrNonFontFilesAreReported) {
 }
 
 }  // namespace
+
+// Font names come from scene data: they pick a face, never a path.
+TEST(FontNames, NamesPickAFaceAndAnythingElseFallsBackToTheDefault) {
+    testing_support::TestWorld w;  // the data folder, and a log to read
+    Textures textures;
+    Font* regular = textures.FontNamed("");
+    ASSERT_TRUE(regular);
+    EXPECT_EQ(textures.FontNamed("DejaVuSans"), regular);
+    Font* bold = textures.FontNamed("DejaVuSans-Bold");
+    ASSERT_TRUE(bold);
+    EXPECT_NE(bold, regular);
+    EXPECT_NE(bold->LineWidth("Headshot", 30), regular->LineWidth("Headshot", 30));
+    for (const char* bad : {"../../../usr/share/fonts/truetype/dejavu/DejaVuSans-Bold", "/etc/passwd", "NoSuchFont",
+                            "DejaVuSans-Bold.ttf"})
+        EXPECT_EQ(textures.FontNamed(bad), regular) << bad;
+    EXPECT_TRUE(w.Logged("texts use DejaVuSans"));
+}
