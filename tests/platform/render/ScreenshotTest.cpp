@@ -77,14 +77,22 @@ protected:
         cmd += xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
         cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' " + args + " --data-dir '" +
                ARCHERY_SOURCE_DATA + "' >'" + log.string() + "' 2>&1";
-        const int rc = std::system(cmd.c_str());
-        const std::string text = ReadAll(log);
-        if (rc != 0) {
-            if (text.find("cannot open a window") != std::string::npos || text.find("Xvfb failed") != std::string::npos ||
-                text.find("xvfb-run: error") != std::string::npos) {
+        // Two tests starting Xvfb at once can race for a display number: try again before giving up.
+        int rc = 0;
+        std::string text;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            rc = std::system(cmd.c_str());
+            text = ReadAll(log);
+            const bool noServer = text.find("cannot open a window") != std::string::npos ||
+                                  text.find("Xvfb failed") != std::string::npos ||
+                                  text.find("xvfb-run: error") != std::string::npos;
+            if (rc == 0 || !noServer) break;
+            if (attempt == 2) {
                 skip = "no X server could be started: " + text;
                 return false;
             }
+        }
+        if (rc != 0) {
             ADD_FAILURE() << "the screenshot run failed (" << rc << "):\n" << text;
             return false;
         }
