@@ -10,7 +10,7 @@
 #include "platform/scene/SceneManager.h"
 
 #ifdef ARCHERY_HAS_RENDER
-#include "platform/render/PngWriter.h"
+#include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #endif

@@ -2,20 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/DataDir.h"
+#include "platform/render/Png.h"
 #include "platform/ui/Sprite.h"
 
 #include <cctype>
 #include <filesystem>
-
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace platform::render {
 
@@ -35,22 +26,22 @@ Textures::~Textures() = default;
 
 GLuint Textures::Picture(const Sprite& sprite) {
     if (auto it = pictures_.find(sprite.path); it != pictures_.end()) return it->second;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(sprite.path.c_str(), &w, &h, &channels, 4);
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
     GLuint tex = 0;
-    if (!pixels) {
-        Debug::LogError("cannot read picture " + sprite.path + ": " + stbi_failure_reason());
+    if (!ReadPng(sprite.path, w, h, pixels, error)) {
+        Debug::LogError(error);
     } else {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        stbi_image_free(pixels);
     }
     pictures_[sprite.path] = tex;
     return tex;

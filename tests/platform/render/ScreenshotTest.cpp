@@ -4,6 +4,7 @@
 #ifdef ARCHERY_HAS_RENDER
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
+#include "platform/render/Png.h"
 #include "platform/ui/ScreenRect.h"
 #include "support/TestWorld.h"
 
@@ -16,14 +17,6 @@
 #include <set>
 #include <sstream>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -96,14 +89,11 @@ protected:
             ADD_FAILURE() << "the screenshot run failed (" << rc << "):\n" << text;
             return false;
         }
-        int channels = 0;
-        unsigned char* data = stbi_load(png.string().c_str(), &out.width, &out.height, &channels, 4);
-        if (!data) {
-            ADD_FAILURE() << "no readable PNG written:\n" << text;
+        std::string error;
+        if (!platform::render::ReadPng(png.string(), out.width, out.height, out.rgba, error)) {
+            ADD_FAILURE() << error << "\n" << text;
             return false;
         }
-        out.rgba.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-        stbi_image_free(data);
         return true;
     }
 
