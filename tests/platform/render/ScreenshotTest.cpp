@@ -149,6 +149,12 @@ TEST_F(Screenshot, DemoSceneShowsItsObjectsWhereTheCameraPutsThem) {
     EXPECT_GT(p[0], 200);
     EXPECT_GT(p[1], 110);
     EXPECT_LT(p[2], 60);
+    // The target picture: its yellow bull's-eye in the middle of its rectangle.
+    const Rect target = w.Find("Canvas/Target")->GetComponent<ScreenRect>()->screenRect();
+    const unsigned char* eye = pic.At(target.center().x, target.center().y);
+    EXPECT_GT(eye[0], 200);
+    EXPECT_GT(eye[1], 160);
+    EXPECT_LT(eye[2], 90);
     const Rect bar = w.Find("Canvas/Panel/HealthBack")->GetComponent<ScreenRect>()->screenRect();
     const unsigned char* filled = pic.At(bar.xMin() + bar.width * 0.3f, bar.center().y);
     const unsigned char* empty = pic.At(bar.xMin() + bar.width * 0.9f, bar.center().y);
