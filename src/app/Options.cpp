@@ -12,7 +12,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--scene", o.scene, "Scene to start in (a file under data/scenes/)")->capture_default_str();
     cli.add_option("--frames", o.frames, "Headless: frames to run; with --screenshot: the frame to render")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", o.seed, "Seed of the run's random sequence")->capture_default_str();
+    cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)");
     cli.add_option("--save-dir", o.saveDir,
                    "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)");

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 namespace app {
@@ -100,8 +101,11 @@ int RunWindowed(const RunOptions& o) {
     }
     Session session(so, false);
     if (recording) session.Record(o.record);
+    // Play differs from game to game unless --seed asks for one sequence; a
+    // recording writes down the seed it got.
+    const uint64_t seed = o.seedGiven ? o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     int code = 0;
-    if (!session.Start(o.scene, o.seed, o.saveDir, code)) return code;
+    if (!session.Start(o.scene, seed, o.saveDir, code)) return code;
     auto owned = std::make_unique<Renderer>();
     if (!owned->Init(error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
