@@ -53,6 +53,7 @@ uniform float uShine;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFlat;
+uniform int uGround;
 layout(location = 0) out vec4 outColor;
 
 float Hash(vec3 p) {
@@ -82,6 +83,14 @@ void main() {
     if (uFlat == 1) {
         outColor = uColor;
         return;
+    }
+    if (uGround == 1) {
+        // Soft two-unit tiles on the ground: distances read at a glance when aiming.
+        vec2 cell = floor(vWorld.xz * 0.5);
+        float checker = mod(cell.x + cell.y, 2.0);
+        // Faded with distance, before the tiles shrink below a pixel and shimmer.
+        float near = clamp(1.0 - (length(uEye - vWorld) - 10.0) / 18.0, 0.0, 1.0);
+        base *= 1.0 + (checker - 0.5) * 0.07 * near;
     }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -172,7 +181,7 @@ struct Renderer::Impl {
     bool ready = false;
     GLuint meshProgram = 0;
     struct {
-        GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange, flat;
+        GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange, flat, ground;
     } mu{};
     // Round shapes come in two levels of detail: a shape a few pixels across
     // (a preview dot, a far head) needs few triangles, and on a software
@@ -355,6 +364,7 @@ struct Renderer::Impl {
             glUniform4f(mu.color, c.r, c.g, c.b, std::clamp(c.a, 0.f, 1.f));
             glUniform1f(mu.dissolve, std::clamp(it.source->dissolve, 0.f, 1.f));
             glUniform1f(mu.shine, it.source->shine);
+            glUniform1i(mu.ground, it.source->gameObject().CompareTag("Ground") ? 1 : 0);
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
@@ -450,7 +460,7 @@ bool Renderer::Init(std::string& error) {
     }
     auto loc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
     m.mu = {loc("uModel"), loc("uViewProjection"), loc("uNormalMatrix"), loc("uUnitHalf"), loc("uColor"),
-            loc("uLightDirection"), loc("uEye"), loc("uDissolve"), loc("uShine"), loc("uFogColor"), loc("uFogRange"), loc("uFlat")};
+            loc("uLightDirection"), loc("uEye"), loc("uDissolve"), loc("uShine"), loc("uFogColor"), loc("uFogRange"), loc("uFlat"), loc("uGround")};
     m.box = UploadMesh(MakeBox());
     m.plane = UploadMesh(MakePlane());
     m.sphere = UploadMesh(MakeSphere(24, 16));
