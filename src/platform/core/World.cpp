@@ -33,6 +33,7 @@ World::~World() {
     for (Component* c : components_)
         for (auto& m : modules_) m->ComponentRemoved(*c);
     components_.clear();
+    kindIndex_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
     physicsSteppers_.clear();
@@ -66,10 +67,19 @@ GameObject* World::CreateObject(const std::string& name) {
     return raw;
 }
 
+World::KindIndex World::BuildIndex(bool (*is)(const Component*)) const {
+    KindIndex index{is, {}};
+    for (Component* c : components_)
+        if (!c->removed_ && is(c)) index.members.push_back(c);
+    return index;
+}
+
 void World::Register(Component& c) {
     c.order_ = nextOrder_++;
     c.shown_ = c.owner_->activeInHierarchy();
     components_.push_back(&c);
+    for (auto& [type, index] : kindIndex_)
+        if (index.is(&c)) index.members.push_back(&c);
     updaters_.push_back(&c);
     lateUpdaters_.push_back(&c);
     physicsSteppers_.push_back(&c);
@@ -180,6 +190,7 @@ void World::Compact() {
     needsCompact_ = false;
     auto gone = [](Component* c) { return c->removed_; };
     std::erase_if(components_, gone);
+    for (auto& [type, index] : kindIndex_) std::erase_if(index.members, gone);
     std::erase_if(updaters_, gone);
     std::erase_if(lateUpdaters_, gone);
     std::erase_if(physicsSteppers_, gone);

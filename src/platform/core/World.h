@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -70,17 +71,27 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (!c->removed_ && c->owner_->activeInHierarchy())
-                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : IndexOf<T>())
+            if (!c->removed_ && c->shown_) out.push_back(static_cast<T*>(c));
         return out;
     }
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : components_)
-            if (!c->removed_ && c->owner_->activeInHierarchy())
-                if (T* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : IndexOf<T>())
+            if (!c->removed_ && c->shown_) return static_cast<T*>(c);
         return nullptr;
+    }
+    // Every component of kind T (hidden ones included), in creation order. The
+    // list for a kind is built on first use and kept up to date from then on,
+    // so services that look their components up every frame pay for those only.
+    template <class T>
+    const std::vector<Component*>& IndexOf() const {
+        auto it = kindIndex_.find(std::type_index(typeid(T)));
+        if (it == kindIndex_.end())
+            it = kindIndex_.emplace(std::type_index(typeid(T)),
+                                    BuildIndex([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
+                     .first;
+        return it->second.members;
     }
     // Components of every kind, in creation order (hidden ones included).
     const std::vector<Component*>& components() const { return components_; }
@@ -137,6 +148,11 @@ private:
         bool dead = false;
     };
 
+    struct KindIndex {
+        bool (*is)(const Component*);
+        std::vector<Component*> members;
+    };
+    KindIndex BuildIndex(bool (*is)(const Component*)) const;
     void Register(Component& c);
     void CreateComponent(Component& c);
     void ShownChanged(GameObject& go, bool shown);
@@ -155,6 +171,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order
+    mutable std::unordered_map<std::type_index, KindIndex> kindIndex_;
     std::vector<Component*> updaters_;     // may have OnUpdate
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;
