@@ -135,6 +135,14 @@ TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
     parent->SetActive(false);
     auto found = FindObjectsOfType<Probe>();
     EXPECT_EQ(found, (std::vector<Probe*>{made[0], made[2], made[3]}));
+
+    // The lookup stays right as components come and go after the first one.
+    Probe* later = w.world().CreateObject("later")->AddComponent<Probe>();
+    Destroy(made[2]);
+    w.Frames(1);
+    parent->SetActive(true);
+    EXPECT_EQ(FindObjectsOfType<Probe>(), (std::vector<Probe*>{made[0], made[3], underHidden, later}));
+    EXPECT_EQ(FindObjectOfType<testing_support::LoudProbe>(), nullptr);
 }
 
 TEST(TransformHierarchy, EulerAnglesReadBackInRange) {
