@@ -1,5 +1,6 @@
 // Text layout with DejaVu Sans: both alphabets the game speaks, the fallback
 // for characters the font lacks, and where lines land in their rectangle.
+#ifdef ARCHERY_HAS_RENDER  // built with the renderer (ARCHERY_WINDOW)
 #include "platform/render/Font.h"
 #include "platform/render/Textures.h"
 #include "support/TestWorld.h"
@@ -170,3 +171,4 @@ TEST(FontNames, NamesPickAFaceAndAnythingElseFallsBackToTheDefault) {
         EXPECT_EQ(textures.FontNamed(bad), regular) << bad;
     EXPECT_TRUE(w.Logged("texts use DejaVuSans"));
 }
+#endif

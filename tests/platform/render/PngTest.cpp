@@ -1,4 +1,5 @@
 // PNG files: what is written reads back pixel for pixel, rows from the top.
+#ifdef ARCHERY_HAS_RENDER  // built with the renderer (ARCHERY_WINDOW)
 #include "platform/render/Png.h"
 
 #include <gtest/gtest.h>
@@ -36,3 +37,4 @@ TEST(PngFiles, WrittenPixelsReadBackInTheSameOrder) {
 }
 
 }  // namespace
+#endif

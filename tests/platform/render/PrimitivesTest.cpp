@@ -1,5 +1,6 @@
 // The primitive meshes: closed, wound outward, unit-length normals that agree
 // with the faces, and the extents the renderer scales them by.
+#ifdef ARCHERY_HAS_RENDER  // built with the renderer (ARCHERY_WINDOW)
 #include "platform/render/Primitives.h"
 
 #include <gtest/gtest.h>
@@ -101,3 +102,4 @@ TEST(PrimitiveMeshArea, SphereAndCylinderCoverTheirSurfaces) {
 }
 
 }  // namespace
+#endif
