@@ -2,9 +2,14 @@
 
 #include "combat/Character.h"
 #include "combat/Player.h"
+#include "enemies/Enemy.h"
 #include "enemies/Horse.h"
+#include "flow/SoundController.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/input/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/ParticleSystem.h"
 
@@ -20,36 +25,70 @@ ARCHERY_KIND(SelectedEnemy) {
 }
 
 namespace {
+[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { SelectedEnemy::Instance = nullptr; });
+
 // The effects float just above the target's feet.
 const Vector3 kEffectOffset{0, 0.2f, 0};
-}  // namespace
-
-namespace {
-[[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { SelectedEnemy::Instance = nullptr; });
+// A horse's health is shown over 50 while it is followed or chosen, and over 100 in the frame of a tap.
+constexpr float kHorseRing = 50;
+constexpr float kHorseRingTap = 100;
 }  // namespace
 
 void SelectedEnemy::OnCreate() { Instance = this; }
 
+void SelectedEnemy::OnStart() { player = FindObjectOfType<Player>(); }
+
 void SelectedEnemy::OnUpdate() {
-    // Follow: a selected horse keeps priority over the fighter.
+    // 1. Follow: a selected horse keeps priority over the fighter.
     if (horse) {
-        ChangeHp(horse->Health, 50);
-        if (Player::Instance) Player::Instance->Change(horse.Get());
+        ChangeHp(horse->Health, kHorseRing);
+        if (player) player->Change(horse.Get());
         PlaceEffects(horse->transform().position() + kEffectOffset, false);
     } else if (character) {
         ChangeHp(character->Health, character->MaxHealth);
-        if (Player::Instance) Player::Instance->Change(character.Get());
+        if (player) player->Change(character.Get());
         PlaceEffects(character->transform().position() + kEffectOffset, false);
     }
 
-    // Automatic choice, reduced until the enemies exist: the last living
-    // non-player fighter in the engine's order. The full choice (entrances
-    // over, vikings at once, horses, taps) comes with the enemies.
-    if (!character && !horse) {
-        Character* last = nullptr;
-        for (Character* c : FindObjectsOfType<Character>())
-            if (!c->isPlayer && !c->isDead) last = c;
-        if (last) Select(*last);
+    // 2. Automatic choice.
+    if (!character && !horse) AutomaticChoice();
+
+    // 3. Taps.
+    Taps();
+}
+
+void SelectedEnemy::AutomaticChoice() {
+    // Every eligible enemy is selected in turn, in the engine's order: the last
+    // one stays, and each keeps its flag. Riders never finish an entrance, so
+    // their horse is chosen instead.
+    for (Enemy* enemy : FindObjectsOfType<Enemy>())
+        if (!enemy->isDead && (enemy->isComplete || enemy->typeEnemy == Enemy::TypeEnemy::VikingMove)) Select(*enemy);
+    if (character) return;
+    for (Horse* candidate : FindObjectsOfType<Horse>())
+        if (candidate->Health > 0) Select(*candidate, kHorseRing);
+}
+
+void SelectedEnemy::Taps() {
+    Camera* camera = nullptr;
+    for (const Touch& touch : Input::touches()) {
+        if (touch.phase != TouchPhase::Began) continue;
+        if (!camera) camera = Camera::main();
+        if (!camera) return;
+        const Ray ray = camera->ScreenPointToRay(touch.position);
+        RaycastHit hit;
+        if (!Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) || !hit.gameObject) continue;
+        // Only a collider on the object of the Enemy or Horse itself selects, never a hit zone.
+        GameObject& struck = *hit.gameObject;
+        if (Enemy* enemy = struck.GetComponent<Enemy>()) {
+            if (SoundController::Instance) SoundController::Instance->PlaySelectedEnemy();
+            if (character) character->isSelectedEnemy = false;
+            // No check of death or entrance: a tap takes what it hits.
+            Select(*enemy);
+        } else if (Horse* tapped = struck.GetComponent<Horse>()) {
+            horse = tapped;
+            if (tapped->Health > 0) Select(*tapped, kHorseRingTap);
+            // Ending the horse tutorial on this tap comes with the tutorials.
+        }
     }
 }
 
@@ -63,11 +102,18 @@ void SelectedEnemy::ChangeHp(float hp, float maxHp) {
     ring.Play();
 }
 
-void SelectedEnemy::Select(Character& target) {
-    character = &target;
-    target.isSelectedEnemy = true;
-    ChangeHp(target.Health, target.MaxHealth);
-    if (Player::Instance) Player::Instance->Change(&target);
+void SelectedEnemy::Select(Enemy& enemy) {
+    character = &enemy;
+    enemy.isSelectedEnemy = true;
+    ChangeHp(enemy.Health, enemy.MaxHealth);
+    if (player) player->Change(&enemy);
+    PlaceEffects(enemy.transform().position() + kEffectOffset, true);
+}
+
+void SelectedEnemy::Select(Horse& target, float ringMax) {
+    horse = &target;
+    ChangeHp(target.Health, ringMax);
+    if (player) player->Change(&target);
     PlaceEffects(target.transform().position() + kEffectOffset, true);
 }
 

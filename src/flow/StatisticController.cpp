@@ -23,4 +23,6 @@ void StatisticController::Kill() { kill += 1; }
 
 void StatisticController::HeadShoot() { headShoot += 1; }
 
+void StatisticController::Coin(int countCoin) { coin += countCoin; }
+
 }  // namespace game

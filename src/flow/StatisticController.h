@@ -18,6 +18,8 @@ public:
     void Kill();
     // When a non-boss enemy dies from a hit to the head.
     void HeadShoot();
+    // The coins of a kill (the coin award).
+    void Coin(int countCoin);
 };
 
 }  // namespace game

@@ -74,7 +74,7 @@ TEST(CombatScenario, DragAndReleaseSticksAnArrowInADummy) {
         EXPECT_EQ((*body)["isKinematic"], true);
         EXPECT_EQ(Component(*object, "CapsuleCollider"), nullptr) << "the stuck arrow dropped its collider";
         EXPECT_EQ((*arrow)["parentCharacter"], "Skin_Archer");
-        const json* dummy = Component(*byPath[dummyPath], "Character");
+        const json* dummy = Component(*byPath[dummyPath], "Enemy");
         ASSERT_NE(dummy, nullptr);
         EXPECT_LT((*dummy)["Health"].get<double>(), 100);
         ++stuck;

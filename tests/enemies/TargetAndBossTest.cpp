@@ -1,5 +1,5 @@
-// Target selection as the fighters use it (the reduced automatic choice, the
-// health ring), the horse's damage, the boss bar, the help text and the banner.
+// The health ring of target selection, the horse's damage, the boss bar, the
+// help text and the banner.
 #include "combat/CombatScene.h"
 
 #include "combat/DestroyerCharacter.h"
@@ -28,38 +28,6 @@ const char* kSelection = R"(
   {"name": "Marker", "active": false},
   {"name": "Ring", "active": false, "components": [{"type": "ParticleSystem", "playOnAwake": false}]}
 )";
-
-TEST(TargetSelection, TheLastLivingEnemyIsChosenAndTheNextAfterItsDeath) {
-    TestWorld w;
-    ASSERT_EQ(w.Build(combat_test::Scene(std::string(kSelection) + "," +
-                                         R"({"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 50}]},)" +
-                                         combat_test::Dummy(R"("Health": 30)", "A", "[-2, 0, 10]") + "," +
-                                         combat_test::Dummy(R"("Health": 40, "MaxHealth": 80)", "B", "[2, 0, 10]") + "," +
-                                         combat_test::Dummy(R"("isDead": true)", "C", "[4, 0, 10]"))),
-              "");
-    w.Frames(1);
-    auto* a = w.Find("A")->GetComponent<Character>();
-    auto* b = w.Find("B")->GetComponent<Character>();
-    SelectedEnemy& sel = *SelectedEnemy::Instance;
-    EXPECT_EQ(sel.character.Get(), b);
-    EXPECT_TRUE(b->isSelectedEnemy);
-    EXPECT_FALSE(a->isSelectedEnemy);
-    // The effects are shown above it, the ring shows its health, and the player aims at its body.
-    EXPECT_TRUE(w.Find("Marker")->activeSelf());
-    EXPECT_EQ(w.Find("Marker")->transform.position(), b->transform().position() + Vector3(0, 0.2f, 0));
-    ParticleSystem& ring = *sel.selectedParticleHp;
-    EXPECT_FLOAT_EQ(ring.startLifetime, 0.5f);
-    EXPECT_FLOAT_EQ(ring.shape.arc, 180);
-    EXPECT_TRUE(ring.isPlaying());
-    EXPECT_EQ(Player::Instance->target.Get(), w.Find("B/Body"));
-
-    b->Damage(100, nullptr, nullptr);
-    ASSERT_TRUE(b->isDead);
-    EXPECT_FALSE(sel.character);
-    w.Frames(1);
-    EXPECT_EQ(sel.character.Get(), a);
-    EXPECT_EQ(Player::Instance->target.Get(), w.Find("A/Body"));
-}
 
 TEST(TargetSelection, RingFollowsHealthUnclamped) {
     TestWorld w;

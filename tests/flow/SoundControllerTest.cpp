@@ -40,7 +40,9 @@ TEST(SoundVariants, NeverTheFirstClipFirstAndNeverTheSameTwiceInARow) {
     EXPECT_NE(played[0], "laugh1");
     int distinct[3] = {0, 0, 0};
     for (size_t i = 0; i < played.size(); ++i) {
-        if (i > 0) EXPECT_NE(played[i], played[i - 1]) << i;
+        if (i > 0) {
+            EXPECT_NE(played[i], played[i - 1]) << i;
+        }
         distinct[played[i].back() - '1']++;
     }
     for (int d : distinct) EXPECT_GT(d, 0);
