@@ -58,7 +58,7 @@ std::unique_ptr<World> SceneMidDrag(const std::string& boot, const std::string& 
             return nullptr;
         }
     }
-    for (int i = 0; i < 20; ++i) world->Frame(1.f / 60.f);
+    for (int i = 0; i < 150; ++i) world->Frame(1.f / 60.f);
     Input::Feed(0, TouchPhase::Began, {640, 150});
     world->Frame(1.f / 60.f);
     for (int i = 1; i <= 10; ++i) {
@@ -94,7 +94,7 @@ void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& boot, con
     state.counters["meshes"] = gl.renderer->stats().meshes;
     state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
 }
-BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string("Init"), std::string("Goblin"))
+BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string(), std::string("Goblin"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Test, std::string("TestBoot"), std::string("Test"))

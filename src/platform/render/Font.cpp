@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #define STBTT_STATIC
@@ -68,6 +69,86 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
 struct Font::Impl {
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
+    // Each atlas keeps its packer open, so a character outside the usual
+    // ranges (a "●" in a label) is added to it when first shown.
+    struct Packer {
+        stbtt_pack_context context{};
+        bool open = false;
+        std::vector<uint32_t> extras;  // characters added on demand, for a re-bake
+        std::set<uint32_t> lacking;    // characters the font does not have
+    };
+    std::map<int, Packer> packers;
+
+    ~Impl() {
+        for (auto& [size, p] : packers)
+            if (p.open) stbtt_PackEnd(&p.context);
+    }
+
+    void Store(FontAtlas& a, uint32_t cp, const stbtt_packedchar& pc) {
+        FontAtlas::Glyph g;
+        g.x0 = pc.xoff;
+        g.x1 = pc.xoff2;
+        g.y0 = -pc.yoff2;  // stb measures y downward from the baseline
+        g.y1 = -pc.yoff;
+        g.s0 = static_cast<float>(pc.x0) / static_cast<float>(a.width);
+        g.s1 = static_cast<float>(pc.x1) / static_cast<float>(a.width);
+        g.t0 = static_cast<float>(pc.y1) / static_cast<float>(a.height);
+        g.t1 = static_cast<float>(pc.y0) / static_cast<float>(a.height);
+        g.advance = pc.xadvance;
+        a.glyphs[cp] = g;
+    }
+
+    // Packs the usual ranges and the extras into the smallest page from `side` up.
+    void Bake(FontAtlas& a, int side) {
+        Packer& pk = packers[a.pixelSize];
+        if (pk.open) stbtt_PackEnd(&pk.context);
+        pk.open = false;
+        std::vector<stbtt_pack_range> ranges;
+        std::vector<int> extraPoints(pk.extras.begin(), pk.extras.end());
+        size_t total = extraPoints.size();
+        for (const Range& r : kRanges) total += r.count;
+        std::vector<stbtt_packedchar> packed(total);
+        for (;; side *= 2) {
+            a.width = a.height = side;
+            a.pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+            if (!stbtt_PackBegin(&pk.context, a.pixels.data(), side, side, 0, 1, nullptr)) return;
+            pk.open = true;
+            ranges.clear();
+            size_t at = 0;
+            for (const Range& r : kRanges) {
+                stbtt_pack_range pr{};
+                pr.font_size = static_cast<float>(a.pixelSize);
+                pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
+                pr.num_chars = static_cast<int>(r.count);
+                pr.chardata_for_range = packed.data() + at;
+                ranges.push_back(pr);
+                at += r.count;
+            }
+            if (!extraPoints.empty()) {
+                stbtt_pack_range pr{};
+                pr.font_size = static_cast<float>(a.pixelSize);
+                pr.array_of_unicode_codepoints = extraPoints.data();
+                pr.num_chars = static_cast<int>(extraPoints.size());
+                pr.chardata_for_range = packed.data() + at;
+                ranges.push_back(pr);
+            }
+            if (stbtt_PackFontRanges(&pk.context, bytes.data(), 0, ranges.data(), static_cast<int>(ranges.size())) ||
+                side >= 4096)
+                break;
+            stbtt_PackEnd(&pk.context);
+            pk.open = false;
+        }
+        a.glyphs.clear();
+        size_t at = 0;
+        for (const Range& r : kRanges) {
+            for (uint32_t i = 0; i < r.count; ++i)
+                // A code point the font lacks maps to glyph 0; leave it out so it falls back to "?".
+                if (stbtt_FindGlyphIndex(&info, static_cast<int>(r.first + i)) != 0) Store(a, r.first + i, packed[at + i]);
+            at += r.count;
+        }
+        for (size_t i = 0; i < pk.extras.size(); ++i) Store(a, pk.extras[i], packed[at + i]);
+        ++a.version;
+    }
 };
 
 Font::~Font() = default;
@@ -99,10 +180,12 @@ int Font::AtlasSizeFor(float pixels) {
     return std::min(160, (p + 7) / 8 * 8);
 }
 
-const FontAtlas& Font::Atlas(int pixelSize) {
+const FontAtlas& Font::Atlas(int pixelSize) { return MutableAtlas(pixelSize); }
+
+FontAtlas& Font::MutableAtlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 160);
     if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second;
-    FontAtlas a;
+    FontAtlas& a = atlases_[pixelSize];
     a.pixelSize = pixelSize;
     const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
     int ascent = 0, descent = 0, gap = 0;
@@ -110,75 +193,45 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     a.ascent = static_cast<float>(ascent) * scale;
     a.descent = static_cast<float>(descent) * scale;
     a.lineGap = static_cast<float>(gap) * scale;
-
-    std::vector<stbtt_packedchar> packed;
-    std::vector<stbtt_pack_range> ranges;
-    size_t total = 0;
-    for (const Range& r : kRanges) total += r.count;
-    packed.resize(total);
-    // Grow the page until every glyph fits.
-    for (int side = 256;; side *= 2) {
-        a.width = side;
-        a.height = side;
-        a.pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, a.pixels.data(), side, side, 0, 1, nullptr)) break;
-        ranges.clear();
-        size_t at = 0;
-        for (const Range& r : kRanges) {
-            stbtt_pack_range pr{};
-            pr.font_size = static_cast<float>(pixelSize);
-            pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-            pr.num_chars = static_cast<int>(r.count);
-            pr.chardata_for_range = packed.data() + at;
-            ranges.push_back(pr);
-            at += r.count;
-        }
-        const int ok = stbtt_PackFontRanges(&pc, impl_->bytes.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
-        stbtt_PackEnd(&pc);
-        if (ok || side >= 4096) break;
-    }
-    size_t at = 0;
-    for (const Range& r : kRanges) {
-        for (uint32_t i = 0; i < r.count; ++i) {
-            const uint32_t cp = r.first + i;
-            const stbtt_packedchar& pc = packed[at + i];
-            // A code point the font lacks maps to glyph 0; leave it out so it falls back to "?".
-            if (stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) == 0) continue;
-            FontAtlas::Glyph g;
-            g.x0 = pc.xoff;
-            g.x1 = pc.xoff2;
-            g.y0 = -pc.yoff2;  // stb measures y downward from the baseline
-            g.y1 = -pc.yoff;
-            g.s0 = static_cast<float>(pc.x0) / static_cast<float>(a.width);
-            g.s1 = static_cast<float>(pc.x1) / static_cast<float>(a.width);
-            g.t0 = static_cast<float>(pc.y1) / static_cast<float>(a.height);
-            g.t1 = static_cast<float>(pc.y0) / static_cast<float>(a.height);
-            g.advance = pc.xadvance;
-            a.glyphs[cp] = g;
-        }
-        at += r.count;
-    }
-    return atlases_.emplace(pixelSize, std::move(a)).first->second;
+    impl_->Bake(a, 256);
+    return a;
 }
 
-namespace {
-const FontAtlas::Glyph* Find(const FontAtlas& a, uint32_t cp) {
-    auto it = a.glyphs.find(cp);
-    if (it == a.glyphs.end()) it = a.glyphs.find(kMissing);
+const FontAtlas::Glyph* Font::GlyphFor(FontAtlas& a, uint32_t cp) {
+    if (auto it = a.glyphs.find(cp); it != a.glyphs.end()) return &it->second;
+    Impl::Packer& pk = impl_->packers[a.pixelSize];
+    if (!pk.lacking.count(cp)) {
+        if (stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) == 0) {
+            pk.lacking.insert(cp);
+        } else {
+            stbtt_packedchar pc{};
+            if (pk.open &&
+                stbtt_PackFontRange(&pk.context, impl_->bytes.data(), 0, static_cast<float>(a.pixelSize),
+                                    static_cast<int>(cp), 1, &pc)) {
+                pk.extras.push_back(cp);
+                impl_->Store(a, cp, pc);
+                ++a.version;
+            } else {
+                // The page is full: bake everything again on a larger one.
+                pk.extras.push_back(cp);
+                impl_->Bake(a, a.width * 2);
+            }
+            if (auto it = a.glyphs.find(cp); it != a.glyphs.end()) return &it->second;
+        }
+    }
+    auto it = a.glyphs.find(kMissing);
     return it == a.glyphs.end() ? nullptr : &it->second;
 }
 
-float Width(const FontAtlas& a, const std::vector<uint32_t>& cps, size_t from, size_t to, float k) {
+float Font::Width(FontAtlas& a, const std::vector<uint32_t>& cps, size_t from, size_t to, float k) {
     float w = 0;
     for (size_t i = from; i < to; ++i)
-        if (const FontAtlas::Glyph* g = Find(a, cps[i])) w += g->advance * k;
+        if (const FontAtlas::Glyph* g = GlyphFor(a, cps[i])) w += g->advance * k;
     return w;
 }
-}  // namespace
 
 float Font::LineWidth(const std::string& line, float size, float pixelScale) {
-    const FontAtlas& a = Atlas(AtlasSizeFor(size * pixelScale));
+    FontAtlas& a = MutableAtlas(AtlasSizeFor(size * pixelScale));
     const std::vector<uint32_t> cps = DecodeUtf8(line);
     return Width(a, cps, 0, cps.size(), size / static_cast<float>(a.pixelSize));
 }
@@ -187,9 +240,11 @@ std::vector<GlyphQuad> Font::Layout(const std::string& text, float size, const R
                                     float pixelScale) {
     std::vector<GlyphQuad> quads;
     if (!(size > 0)) return quads;
-    const FontAtlas& a = Atlas(AtlasSizeFor(size * pixelScale));
+    FontAtlas& a = MutableAtlas(AtlasSizeFor(size * pixelScale));
     const float k = size / static_cast<float>(a.pixelSize);
     const std::vector<uint32_t> cps = DecodeUtf8(text);
+    // Every character first, so a page baked anew for one of them leaves no quad pointing into the old page.
+    for (uint32_t cp : cps) GlyphFor(a, cp);
 
     // Lines as [begin, end) ranges of code points.
     struct Line {
@@ -225,7 +280,7 @@ std::vector<GlyphQuad> Font::Layout(const std::string& text, float size, const R
         const float w = Width(a, cps, l.begin, l.end, k);
         float x = column == 0 ? rect.xMin() : column == 1 ? rect.center().x - w * 0.5f : rect.xMax() - w;
         for (size_t i = l.begin; i < l.end; ++i) {
-            const FontAtlas::Glyph* g = Find(a, cps[i]);
+            const FontAtlas::Glyph* g = GlyphFor(a, cps[i]);
             if (!g) continue;
             if (g->x1 > g->x0 && g->y1 > g->y0)
                 quads.push_back({x + g->x0 * k, baseline + g->y0 * k, x + g->x1 * k, baseline + g->y1 * k, g->s0, g->t0,

@@ -1,7 +1,8 @@
 #pragma once
 // TrueType text for the interface: glyph atlases baked at the pixel sizes the
-// labels ask for (Latin, Latin-1, Latin Extended-A, Greek and Cyrillic), and
-// the layout of a label's lines inside its rectangle. No GL here: the renderer
+// labels ask for (Latin, Latin-1, Latin Extended-A, Greek and Cyrillic up
+// front, any other character the font has when first shown), and the layout
+// of a label's lines inside its rectangle. No GL here: the renderer
 // uploads the atlases, tests check the layout.
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
@@ -32,6 +33,8 @@ struct FontAtlas {
     };
     std::map<uint32_t, Glyph> glyphs;
     float ascent = 0, descent = 0, lineGap = 0;  // pixels; descent is negative
+    // Grows by one whenever glyphs are added (the renderer uploads the page again).
+    uint32_t version = 0;
 };
 
 class Font {
@@ -57,6 +60,10 @@ public:
 
 private:
     Font() = default;
+    FontAtlas& MutableAtlas(int pixelSize);
+    // The glyph of `cp`, added to the atlas if the font has it; else the "?" glyph.
+    const FontAtlas::Glyph* GlyphFor(FontAtlas& atlas, uint32_t cp);
+    float Width(FontAtlas& atlas, const std::vector<uint32_t>& cps, size_t from, size_t to, float k);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::map<int, FontAtlas> atlases_;

@@ -198,6 +198,7 @@ struct Renderer::Impl {
 
     struct Item {
         const GpuMesh* mesh;
+        const GpuMesh* shadowMesh;  // the coarse one: a print on the ground needs no detail
         Matrix4 model;
         Vector3 unitHalf;
         const MeshRenderer* source;
@@ -304,33 +305,36 @@ struct Renderer::Impl {
                 ++stats.culled;
                 continue;
             }
-            Item item{nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye)};
+            Item item{nullptr, nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye)};
             const float depth = std::max(glm::dot(centre - view.info.eye, view.info.forward), 0.1f);
             const bool low = mr->radius * scale * view.info.pixelsPerUnit / depth < kLowDetailPixels;
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
-                    item.mesh = &box;
+                    item.mesh = item.shadowMesh = &box;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
-                    item.mesh = &plane;
+                    item.mesh = item.shadowMesh = &plane;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
                     item.mesh = low ? &sphereLow : &sphere;
+                    item.shadowMesh = &sphereLow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
                 case MeshRenderer::Shape::Cylinder:
                     item.mesh = low ? &cylinderLow : &cylinder;
+                    item.shadowMesh = &cylinderLow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
                     if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
                     item.mesh = &Capsule(half, low);
+                    item.shadowMesh = &Capsule(half, true);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     item.unitHalf = Vector3(1, 1 + half, 1);
                     break;
@@ -382,7 +386,9 @@ struct Renderer::Impl {
         const Vector3 L = kLightDirection;
         Matrix4 flatten(1);
         flatten[1] = Vector4(-L.x / L.y, 0, -L.z / L.y, 0);
-        flatten[3] = Vector4(L.x / L.y * (groundY + 0.01f), groundY + 0.01f, L.z / L.y * (groundY + 0.01f), 1);
+        // A little above the ground, over paths and marks laid flat on it.
+        const float h = groundY + 0.02f;
+        flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
         glUseProgram(meshProgram);
         glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
         glUniform1i(mu.flat, 1);
@@ -400,12 +406,15 @@ struct Renderer::Impl {
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
-            if (Vector3(it.model[3]).y < groundY) continue;
+            // Below the ground, or lying flat on it (a path, a mark): no shadow.
+            const Vector3 centre(it.model * Vector4(0, 0, 0, 1));
+            const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
+            if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
             const Matrix4 model = flatten * it.model;
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
             glUniform3fv(mu.unitHalf, 1, glm::value_ptr(it.unitHalf));
-            glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(it.shadowMesh->vao);
+            glDrawElements(GL_TRIANGLES, it.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
         }
         glBindVertexArray(0);

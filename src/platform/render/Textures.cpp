@@ -73,25 +73,30 @@ Font* Textures::FontNamed(const std::string& requested) {
 
 GLuint Textures::Atlas(const FontAtlas& atlas) {
     // Atlases live in their font's map and never move, so the address is the key.
-    const FontAtlas* key = &atlas;
-    if (auto it = atlases_.find(key); it != atlases_.end()) return it->second;
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    AtlasTexture& t = atlases_[&atlas];
+    if (t.texture && t.version == atlas.version) return t.texture;
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlases_[key] = tex;
-    return tex;
+    if (t.width != atlas.width || t.height != atlas.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.height, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    }
+    t.version = atlas.version;
+    t.width = atlas.width;
+    t.height = atlas.height;
+    return t.texture;
 }
 
 void Textures::Free() {
     for (auto& [k, t] : pictures_)
         if (t) glDeleteTextures(1, &t);
-    for (auto& [k, t] : atlases_) glDeleteTextures(1, &t);
+    for (auto& [k, t] : atlases_) glDeleteTextures(1, &t.texture);
     pictures_.clear();
     atlases_.clear();
     fonts_.clear();

@@ -31,7 +31,12 @@ public:
 private:
     std::map<std::string, GLuint> pictures_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
-    std::map<const FontAtlas*, GLuint> atlases_;
+    struct AtlasTexture {
+        GLuint texture = 0;
+        uint32_t version = 0;
+        int width = 0, height = 0;
+    };
+    std::map<const FontAtlas*, AtlasTexture> atlases_;
     bool warnedFont_ = false;
 };
 

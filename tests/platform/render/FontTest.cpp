@@ -65,6 +65,40 @@ TEST_F(FontLayout, LatinAndCyrillicGlyphsHaveInkAndMissingOnesShowAQuestionMark)
     EXPECT_FLOAT_EQ(missing[0].t0, question[0].t0);
 }
 
+// Characters beyond the usual alphabets ("●" in a coin counter) are added to
+// the page when first shown, and a page that fills up is baked again larger
+// with every glyph still where its quads say.
+TEST_F(FontLayout, OtherCharactersTheFontHasAreAddedWhenFirstShown) {
+    const Rect r{0, 0, 4000, 100};
+    const FontAtlas& atlas = font->Atlas(24);
+    const uint32_t before = atlas.version;
+    const auto dot = font->Layout("\u25cf", 24, r, TextAnchor::UpperLeft);
+    const auto question = font->Layout("?", 24, r, TextAnchor::UpperLeft);
+    ASSERT_EQ(dot.size(), 1u);
+    EXPECT_NE(dot[0].s0, question[0].s0);
+    EXPECT_GT(Ink(dot[0], 24), 1000);
+    EXPECT_GT(atlas.version, before);
+    // Shown again it is not added again.
+    const uint32_t after = atlas.version;
+    font->Layout("\u25cf\u25cf", 24, r, TextAnchor::UpperLeft);
+    EXPECT_EQ(atlas.version, after);
+
+    // Hundreds of symbols at a large size outgrow the page: every quad still finds its ink.
+    std::string many;
+    for (uint32_t cp = 0x2190; cp < 0x2800; ++cp) {  // arrows, operators, shapes, symbols, dingbats
+        many += static_cast<char>(0xE0 | (cp >> 12));
+        many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    const int width = font->Atlas(96).width;
+    const auto quads = font->Layout(many, 96, Rect{0, 0, 1e6f, 200}, TextAnchor::UpperLeft);
+    EXPECT_GT(font->Atlas(96).width, width);
+    int inked = 0;
+    for (const GlyphQuad& q : quads) inked += Ink(q, 96) > 0;
+    EXPECT_EQ(inked, static_cast<int>(quads.size()));
+    EXPECT_GT(quads.size(), 300u);
+}
+
 TEST_F(FontLayout, AlignmentPlacesTheTextInsideItsRectangle) {
     const Rect r{100, 200, 400, 120};
     struct Case {
