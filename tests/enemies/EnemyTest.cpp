@@ -228,6 +228,9 @@ TEST(EnemyShot, PowerSixtyTwentyUnitsAheadFliesAtZeroFivePointSixFourteen) {
         ASSERT_EQ(w.Build(Scene(Bare("E", "[0, 0, -20]", std::string(kArcherFields) + R"(, "isFirsGoblin": true)"))), "");
         RecordingWeapon& rec = Record(EnemyAt(w, "E"), w.Find("E/Muzzle"));
         ASSERT_TRUE(RunUntil(w, 4, [&] { return !rec.shots.empty(); }));
+        // The drag point only ever sinks: the power climbs from 50, never below.
+        EXPECT_GE(rec.shots[0].power, 50) << "seed " << s;
+        EXPECT_LE(rec.shots[0].power, 100) << "seed " << s;
         if (rec.shots[0].power != 60) continue;
         found = true;
         EXPECT_NEAR(rec.shots[0].velocity.x, 0, 1e-4);

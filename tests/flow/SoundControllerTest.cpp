@@ -1,8 +1,9 @@
-// The sound facade: variant choice, volumes, and the first copy winning.
+// The sound facade: variant choice, every effect at its volume, and the first copy winning.
 #include "flow/SoundController.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/audio/SoundManager.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +73,26 @@ TEST(SoundVolumes, EachEffectAtItsVolume) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [{"name": "Sound", "components": [{"type": "SoundController",
         "ArrowFly": "@sounds/whoosh.wav", "ArrowHit": "@sounds/thud.wav", "Victory": "@sounds/fanfare.wav",
-        "Happy": "@sounds/cheer.wav", "Pains": )" + Clips(2, "pain") + R"(, "Deads": )" + Clips(2, "death") +
+        "Happy": "@sounds/cheer.wav", "SelectedEnemy": "@sounds/blip.wav", "Fatality": "@sounds/fatality.wav",
+        "FatalityDestroyBoss": "@sounds/splat.wav", "PreFatality": "@sounds/dizzy.wav", "Tap": "@sounds/tap.wav",
+        "RiderHorse": "@sounds/gallop.wav", "Pains": )" + Clips(2, "pain") + R"(, "Deads": )" + Clips(2, "death") +
                       R"(, "Hahaha": )" + Clips(2, "laugh") + "}]}]}"),
               "");
     SoundController& s = *SoundController::Instance;
+    // Effects without a volume of their own follow the sound manager's default; the lists keep theirs.
+    const float kDefault = 0.7f;
+    SoundManager::SetDefaultVolume(kDefault);
     struct Case {
         void (SoundController::*play)();
         const char* clip;
         float volume;
     };
-    for (const Case& c : {Case{&SoundController::PlayArrowFly, "whoosh", 1}, Case{&SoundController::PlayArrowHit, "thud", 1},
-                          Case{&SoundController::PlayVictory, "fanfare", 1}, Case{&SoundController::PlayHappy, "cheer", 1},
+    for (const Case& c : {Case{&SoundController::PlayArrowFly, "whoosh", kDefault}, Case{&SoundController::PlayArrowHit, "thud", kDefault},
+                          Case{&SoundController::PlayVictory, "fanfare", kDefault}, Case{&SoundController::PlayHappy, "cheer", kDefault},
+                          Case{&SoundController::PlaySelectedEnemy, "blip", kDefault}, Case{&SoundController::PlayFatality, "fatality", kDefault},
+                          Case{&SoundController::PlayFatalityDestroyBoss, "splat", kDefault},
+                          Case{&SoundController::PlayPreFatality, "dizzy", kDefault}, Case{&SoundController::PlayTap, "tap", kDefault},
+                          Case{&SoundController::PlayRiderHorse, "gallop", kDefault},
                           Case{&SoundController::PlayPain, "pain2", 0.5f}, Case{&SoundController::PlayDead, "death2", 0.8f},
                           Case{&SoundController::PlayHaha, "laugh2", 1.0f}}) {
         Audio::Recording()->Clear();
