@@ -8,6 +8,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Prefs.h"
 
 #ifdef ARCHERY_HAS_RENDER
 #include "platform/render/Png.h"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -28,12 +28,7 @@ namespace app {
 
 using namespace platform;
 
-std::string SaveFolder(const RunOptions& o) {
-    if (!o.saveDir.empty()) return o.saveDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/archery-arena";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/archery-arena";
-    return "archery-arena";
-}
+std::string SaveFolder(const RunOptions& o) { return o.saveDir.empty() ? Prefs::DefaultFolder() : o.saveDir; }
 
 #ifdef ARCHERY_HAS_RENDER
 

@@ -12,8 +12,7 @@ int RunWindowed(const RunOptions& options);
 // --screenshot PNG and exits; needs an X server (xvfb-run is enough).
 int RunScreenshot(const RunOptions& options);
 
-// The folder F12 screenshots go to: --save-dir, else $XDG_DATA_HOME/archery-arena,
-// else ~/.local/share/archery-arena.
+// The folder F12 screenshots go to: the save folder (--save-dir, else the store's default).
 std::string SaveFolder(const RunOptions& options);
 
 }  // namespace app
