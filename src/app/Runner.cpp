@@ -1,14 +1,10 @@
 #include "app/Runner.h"
 
 #include "app/Scenario.h"
-#include "platform/core/Log.h"
+#include "app/Session.h"
 #include "platform/core/World.h"
-#include "platform/data/StateDump.h"
-#include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,26 +34,6 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 namespace {
 
-EngineOptions EngineFrom(const RunOptions& o, uint64_t seed, const std::string& saveDir) {
-    EngineOptions e;
-    e.headless = true;
-    e.seed = seed;
-    e.screenWidth = o.width;
-    e.screenHeight = o.height;
-    e.dataDir = o.dataDir;
-    e.saveDir = saveDir;
-    return e;
-}
-
-// Loads the first scene; a fault in its data ends the run with code 2.
-bool StartScene(const std::string& scene, int& exitCode) {
-    std::string error;
-    if (SceneManager::LoadNow(scene, error)) return true;
-    std::fprintf(stderr, "error: %s\n", error.c_str());
-    exitCode = 2;
-    return false;
-}
-
 void PrintSummary(const World& world, long long frames) {
     size_t shown = 0, components = 0;
     for (const auto& o : world.objects()) {
@@ -70,70 +46,46 @@ void PrintSummary(const World& world, long long frames) {
                 components, world.RoutineCount());
 }
 
-bool Dump(const World& world, const std::string& path) {
+// The end of every headless run: what happened, the --dump-state file, the exit code.
+int Finish(Session& session, const RunOptions& o) {
+    PrintSummary(session.world(), session.frames());
     std::string error;
-    if (!WriteTextFile(path, data::DumpState(world), error)) {
+    if (!o.dumpState.empty() && !session.Dump(o.dumpState, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return false;
+        return 1;
     }
-    std::printf("state written to %s\n", path.c_str());
-    return true;
+    if (session.world().exitCode() != 0) {
+        std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
+        return session.world().exitCode();
+    }
+    return 0;
 }
 
 }  // namespace
 
 int RunHeadless(const RunOptions& o) {
-    auto world = Engine::CreateWorld(EngineFrom(o, o.seed, o.saveDir));
+    Session session(o, true);
     int code = 0;
-    if (!StartScene(o.scene, code)) return code;
+    if (!session.Start(o.scene, o.seed, o.saveDir, code)) return code;
     const long long frames = o.frames.value_or(600);
-    for (long long i = 0; i < frames && world->exitCode() == 0; ++i) world->Frame(o.frameTime);
-    PrintSummary(*world, frames);
-    if (!o.dumpState.empty() && !Dump(*world, o.dumpState)) return 1;
-    if (world->exitCode() != 0) {
-        std::fprintf(stderr, "error: %s\n", world->failure().c_str());
-        return world->exitCode();
-    }
-    return 0;
+    for (long long i = 0; i < frames && session.world().exitCode() == 0; ++i) session.Frame(o.frameTime);
+    return Finish(session, o);
 }
 
 int RunScript(const RunOptions& o) {
-    Scenario s;
-    std::string error;
-    if (!LoadScenario(o.script, s, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 2;
-    }
-    // The command line wins over the file.
-    const uint64_t seed = o.seedGiven ? o.seed : s.seed.value_or(o.seed);
-    const std::string saveDir = !o.saveDir.empty() ? o.saveDir : s.saveDir;
-    const float dt = s.frameTime.value_or(o.frameTime);
-    auto world = Engine::CreateWorld(EngineFrom(o, seed, saveDir));
+    ScriptPlan plan;
+    if (!LoadScriptPlan(o, plan)) return 2;
+    RunOptions so = o;
+    so.frameTime = plan.frameTime;
+    Session session(so, true);
     int code = 0;
-    if (!StartScene(s.scene, code)) return code;
-    long long frames = 0;
-    auto run = [&](long long n) {
-        for (long long i = 0; i < n && world->exitCode() == 0; ++i, ++frames) world->Frame(dt);
-    };
-    for (const ScenarioStep& step : s.steps) {
-        switch (step.kind) {
-            case ScenarioStep::Kind::Frames: run(step.frames); break;
-            case ScenarioStep::Kind::Seconds: run(static_cast<long long>(std::ceil(step.seconds / dt - 1e-6))); break;
-            case ScenarioStep::Kind::Touch: Input::Feed(step.touch.fingerId, step.touch.phase, step.touch.position); break;
-            case ScenarioStep::Kind::Dump:
-                if (!Dump(*world, step.text)) return 1;
-                break;
-            case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
-            case ScenarioStep::Kind::LoadScene: SceneManager::LoadScene(step.text); break;
-        }
+    if (!session.Start(plan.scenario.scene, plan.seed, plan.saveDir, code)) return code;
+    std::string error;
+    if (!session.Play(plan.scenario, plan.frameTime, -1, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
     }
-    PrintSummary(*world, frames);
-    if (!o.dumpState.empty() && !Dump(*world, o.dumpState)) return 1;
-    if (world->exitCode() != 0) {
-        std::fprintf(stderr, "error: %s\n", world->failure().c_str());
-        return world->exitCode();
-    }
-    return 0;
+    return Finish(session, o);
 }
 
 }  // namespace app

@@ -1,13 +1,28 @@
 #include "app/Session.h"
 
+#include "app/Runner.h"
+#include "platform/data/StateDump.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace app {
 
 using namespace platform;
+
+bool LoadScriptPlan(const RunOptions& o, ScriptPlan& plan) {
+    std::string error;
+    if (!LoadScenario(o.script, plan.scenario, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    plan.seed = o.seedGiven ? o.seed : plan.scenario.seed.value_or(o.seed);
+    plan.saveDir = !o.saveDir.empty() ? o.saveDir : plan.scenario.saveDir;
+    plan.frameTime = plan.scenario.frameTime.value_or(o.frameTime);
+    return true;
+}
 
 Session::Session(const RunOptions& options, bool headless) : options_(options), headless_(headless) {}
 Session::~Session() = default;
@@ -74,6 +89,33 @@ Scenario Session::Recorded() const {
 bool Session::SaveRecording(std::string& error) const {
     if (!recording_) return true;
     return SaveScenario(recordPath_, Recorded(), error);
+}
+
+bool Session::Play(const Scenario& scenario, float frameTime, long long frameLimit, std::string& error) {
+    auto run = [&](long long n) {
+        for (long long i = 0; i < n && world_->exitCode() == 0 && (frameLimit < 0 || frames_ < frameLimit); ++i)
+            Frame(frameTime);
+    };
+    for (const ScenarioStep& step : scenario.steps) {
+        if (frameLimit >= 0 && frames_ >= frameLimit) break;
+        switch (step.kind) {
+            case ScenarioStep::Kind::Frames: run(step.frames); break;
+            case ScenarioStep::Kind::Seconds: run(static_cast<long long>(std::ceil(step.seconds / frameTime - 1e-6))); break;
+            case ScenarioStep::Kind::Touch: Touch(step.touch.fingerId, step.touch.phase, step.touch.position); break;
+            case ScenarioStep::Kind::Dump:
+                if (!Dump(step.text, error)) return false;
+                break;
+            case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
+            case ScenarioStep::Kind::LoadScene: SceneManager::LoadScene(step.text); break;
+        }
+    }
+    return true;
+}
+
+bool Session::Dump(const std::string& path, std::string& error) const {
+    if (!WriteTextFile(path, data::DumpState(*world_), error)) return false;
+    std::printf("state written to %s\n", path.c_str());
+    return true;
 }
 
 }  // namespace app

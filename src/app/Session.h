@@ -14,6 +14,16 @@
 
 namespace app {
 
+// How a scripted run is set up: the command line wins over the scenario file.
+struct ScriptPlan {
+    Scenario scenario;
+    uint64_t seed = 1;
+    std::string saveDir;
+    float frameTime = 1.f / 60.f;
+};
+// Reads --script into a plan; false with the message on standard error (bad data: exit code 2).
+bool LoadScriptPlan(const RunOptions& options, ScriptPlan& plan);
+
 class Session {
 public:
     // `headless` picks the engine's null backends (screenshots, tests) over the real ones.
@@ -33,6 +43,11 @@ public:
     // Runs one frame: `realSeconds` of real time, or the fixed frame time while recording.
     void Frame(float realSeconds);
     long long frames() const { return frames_; }
+    // Plays a scenario's steps on the fixed `frameTime`, stopping once `frameLimit`
+    // frames have run (< 0: no limit); false with a message when a dump cannot be written.
+    bool Play(const Scenario& scenario, float frameTime, long long frameLimit, std::string& error);
+    // Writes the state dump to `path` and says so; false with a message.
+    bool Dump(const std::string& path, std::string& error) const;
     // The scenario recorded so far.
     Scenario Recorded() const;
     // Writes it to the --record file; false with a message.

@@ -177,18 +177,15 @@ int RunWindowed(const RunOptions& o) {
 }
 
 int RunScreenshot(const RunOptions& o) {
-    Scenario s;
     const bool scripted = !o.script.empty();
+    ScriptPlan plan;
+    plan.seed = o.seed;
+    plan.saveDir = o.saveDir;
+    plan.frameTime = o.frameTime;
+    if (scripted && !LoadScriptPlan(o, plan)) return 2;
     std::string error;
-    if (scripted && !LoadScenario(o.script, s, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 2;
-    }
-    // The same precedence as a headless scripted run: the command line wins.
-    const uint64_t seed = scripted && !o.seedGiven ? s.seed.value_or(o.seed) : o.seed;
-    const std::string saveDir = !o.saveDir.empty() ? o.saveDir : s.saveDir;
     RunOptions so = o;
-    if (scripted && s.frameTime) so.frameTime = *s.frameTime;
+    so.frameTime = plan.frameTime;
     // Without --frames: the frame after the script's last step, or the first frame.
     const long long target = o.frames.value_or(-1);
 
@@ -204,34 +201,16 @@ int RunScreenshot(const RunOptions& o) {
     }
     Session session(so, true);
     int code = 0;
-    if (!session.Start(scripted ? s.scene : o.scene, seed, saveDir, code)) return code;
+    if (!session.Start(scripted ? plan.scenario.scene : o.scene, plan.seed, plan.saveDir, code)) return code;
     Renderer renderer;
     if (!renderer.Init(error) || !renderer.UseOffscreen(error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
     World& world = session.world();
-    auto run = [&](long long n) {
-        for (long long i = 0; i < n && world.exitCode() == 0 && (target < 0 || session.frames() < target); ++i)
-            session.Frame(so.frameTime);
-    };
-    for (const ScenarioStep& step : s.steps) {
-        if (target >= 0 && session.frames() >= target) break;
-        switch (step.kind) {
-            case ScenarioStep::Kind::Frames: run(step.frames); break;
-            case ScenarioStep::Kind::Seconds:
-                run(static_cast<long long>(std::ceil(step.seconds / so.frameTime - 1e-6)));
-                break;
-            case ScenarioStep::Kind::Touch: session.Touch(step.touch.fingerId, step.touch.phase, step.touch.position); break;
-            case ScenarioStep::Kind::Dump:
-                if (!WriteTextFile(step.text, data::DumpState(world), error)) {
-                    std::fprintf(stderr, "error: %s\n", error.c_str());
-                    return 1;
-                }
-                break;
-            case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
-            case ScenarioStep::Kind::LoadScene: SceneManager::LoadScene(step.text); break;
-        }
+    if (!session.Play(plan.scenario, so.frameTime, target, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
     }
     const long long shot = target >= 0 ? target : (scripted ? session.frames() : 1);
     while (session.frames() < shot && world.exitCode() == 0) session.Frame(so.frameTime);
