@@ -250,7 +250,7 @@ TEST_F(AudioTest, MusicLoopsSurvivesSceneLoadsAndMutingStopsAndResumesIt) {
     EXPECT_TRUE(rec().Plays("music_menu")[0].music);
     SoundManager::PlayMusic(menu);
     EXPECT_EQ(Count(Action::Play, "music_menu"), 1u) << "the music already playing goes on";
-    w.LoadScene("Init");
+    w.LoadScene("TestBoot");  // a scene that stays put (Init moves on to the menu)
     EXPECT_EQ(Count(Action::Stop, "music_menu"), 0u);
     SoundManager::MuteSounds(true);
     EXPECT_EQ(Count(Action::Stop, "music_menu"), 0u) << "the effects switch leaves music alone";
