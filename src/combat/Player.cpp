@@ -24,6 +24,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/BloodOverlay.h"
+#include "platform/ui/UiInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,9 @@ void Player::OnUpdate() {
     if (InputBlocked()) return;
 
     for (const platform::Touch& touch : platform::Input::touches()) {
+        // A finger that went down on the interface (the pause button, the pause
+        // panel's Continue) is the interface's: no draw, no shot.
+        if (platform::UiInput::IsInterfaceFinger(touch.fingerId)) continue;
         if (touchIdForce == -1) touchIdForce = touch.fingerId;
         if (touch.fingerId != touchIdForce) continue;
         switch (touch.phase) {

@@ -1,6 +1,8 @@
 // The game's scene flow: start-up into the menu, the choice of the next level,
 // level completion, the menu's buttons, pause and the scene switches, and the
 // objects kept across loads.
+#include "combat/Arrow.h"
+#include "combat/Player.h"
 #include "economy/Data_LoaderController.h"
 #include "economy/ShopManager.h"
 #include "flow/LevelManager.h"
@@ -236,7 +238,7 @@ protected:
         w.LoadScene("Init");
         w.Seconds(3.1);
         SceneManager::LoadScene("Goblin");
-        w.Frames(30);
+        w.Seconds(3);  // the goblins in place and one of them the target
         ASSERT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
         Audio::Recording()->Clear();
     }
@@ -250,6 +252,8 @@ protected:
 TEST_F(PauseFlow, PauseStopsGameTimeAndSwapsTheButtonForThePanelContinueUndoesIt) {
     Pause();
     ASSERT_TRUE(PauseController::Instance->isStatusPause);
+    ASSERT_TRUE(game::Player::Instance);
+    EXPECT_EQ(game::Player::Instance->trackedFinger(), -1) << "the tap on the pause button is no drag";
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(TapsPlayed(), 1);
     // The animations ran on real time although the game's clock stands.
@@ -260,8 +264,10 @@ TEST_F(PauseFlow, PauseStopsGameTimeAndSwapsTheButtonForThePanelContinueUndoesIt
     w.Seconds(1);
     EXPECT_EQ(Time::time(), gameTime);
 
+    const size_t arrows = w.world().FindObjectsOfType<game::Arrow>().size();
     Tap(w, "Canvas/PausePanel/Card/Continue");
     w.Seconds(0.5);
+    EXPECT_EQ(w.world().FindObjectsOfType<game::Arrow>().size(), arrows) << "a tap on a button shoots nothing";
     EXPECT_FALSE(PauseController::Instance->isStatusPause);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(TapsPlayed(), 2);

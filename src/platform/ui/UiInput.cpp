@@ -52,14 +52,28 @@ bool UiInput::IsPointerOverButton(const Vector2& point) { return HitAt(point).bu
 
 bool UiInput::IsPointerOverUi(const Vector2& point) { return HitAt(point).any; }
 
+bool UiInput::IsInterfaceFinger(int fingerId) {
+    World* w = World::CurrentOrNull();
+    const UiInput* ui = w ? w->Get<UiInput>() : nullptr;
+    return ui && std::find(ui->interfaceFingers_.begin(), ui->interfaceFingers_.end(), fingerId) != ui->interfaceFingers_.end();
+}
+
 void UiInput::Release(size_t index) {
     if (Button* b = presses_[index].button.Get()) --b->pressCount_;
     presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void UiInput::ReadInput() {
+    for (int f : lifted_) std::erase(interfaceFingers_, f);
+    lifted_.clear();
     std::vector<Ref<Button>> clicked;
     for (const Touch& t : Input::touches()) {
+        if (t.phase == TouchPhase::Began) {
+            std::erase(interfaceFingers_, t.fingerId);
+            if (HitAt(t.position).any) interfaceFingers_.push_back(t.fingerId);
+        } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            lifted_.push_back(t.fingerId);
+        }
         auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
         const size_t index = static_cast<size_t>(it - presses_.begin());
         switch (t.phase) {
@@ -94,6 +108,7 @@ void UiInput::ReadInput() {
 
 void UiInput::SceneUnloaded() {
     while (!presses_.empty()) Release(presses_.size() - 1);
+    // A finger still down on the old scene's interface stays the interface's until lifted.
 }
 
 }  // namespace platform

@@ -22,6 +22,10 @@ public:
     static bool IsPointerOverButton(const Vector2& point);
     // A tap here lands on any widget that takes taps (a button, or a panel that swallows it).
     static bool IsPointerOverUi(const Vector2& point);
+    // The finger went down on a widget that takes taps and has not been lifted
+    // before this frame (its Ended frame still counts): its drag and release
+    // belong to the interface, not to game code reading raw touches.
+    static bool IsInterfaceFinger(int fingerId);
 
     void ReadInput() override;
     void SceneUnloaded() override;
@@ -33,6 +37,8 @@ private:
     };
     void Release(size_t index);
     std::vector<Press> presses_;
+    std::vector<int> interfaceFingers_;  // went down on a widget
+    std::vector<int> lifted_;            // of those, lifted this frame
 };
 
 }  // namespace platform
