@@ -1,13 +1,12 @@
 // The binary from outside: headless runs, scripted runs, state dumps and exit codes.
+#include "support/ArcheryBinary.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -20,14 +19,7 @@ struct Result {
 
 Result Archery(const std::string& args) {
     Result r;
-    const std::string cmd = std::string(ARCHERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = testing_support::RunArchery(args, r.out);
     return r;
 }
 

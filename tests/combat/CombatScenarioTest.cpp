@@ -1,38 +1,23 @@
 // The scripted shot from outside: the binary plays a drag and release toward a
 // dummy of the test scene, and the state it writes shows the arrow stuck in one
 // of the dummy's parts and the dummy's health lowered.
+#include "support/ArcheryBinary.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+using testing_support::RunArchery;
+using testing_support::dump::Component;
+
 namespace {
-
-int RunArchery(const std::string& args, std::string& out) {
-    const std::string cmd = std::string(ARCHERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const json* Component(const json& object, const std::string& type) {
-    for (const json& c : object["components"])
-        if (c["type"] == type) return &c;
-    return nullptr;
-}
 
 TEST(CombatScenario, DragAndReleaseSticksAnArrowInADummy) {
     std::random_device rd;

@@ -2,43 +2,23 @@
 // the goblin the player faces while the goblins shoot back, and the state it
 // writes shows the kill's effects: the goblin a ragdoll in the dead-body list,
 // its spawn point reported, the coins in the run, the label and the wallet.
+#include "support/ArcheryBinary.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+using testing_support::RunArchery;
+using testing_support::dump::Component;
+using testing_support::dump::Object;
+
 namespace {
-
-int RunArchery(const std::string& args, std::string& out) {
-    const std::string cmd = std::string(ARCHERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const json* Component(const json& object, const std::string& type) {
-    for (const json& c : object["components"])
-        if (c["type"] == type) return &c;
-    return nullptr;
-}
-
-const json* Object(const json& state, const std::string& path) {
-    for (const json& o : state["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
 
 class GoblinScenario : public ::testing::Test {
 protected:

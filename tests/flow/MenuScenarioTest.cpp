@@ -1,29 +1,19 @@
 // The start of the game from outside: the binary opens "Init", reaches the
 // menu, a finger taps Play and the first arena runs with the player in it.
+#include "support/ArcheryBinary.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::RunArchery;
 
-int RunArchery(const std::string& args, std::string& out) {
-    const std::string cmd = std::string(ARCHERY_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace {
 
 TEST(MenuScenario, StartUpThenATapOnPlayOpensTheGoblinArenaWithThePlayer) {
     std::random_device rd;

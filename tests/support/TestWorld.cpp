@@ -17,6 +17,12 @@ namespace testing_support {
 
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
+TestWorld::Options TestWorld::FixtureData() {
+    Options o;
+    o.dataDir = ARCHERY_TESTS_DIR "/fixtures/data";
+    return o;
+}
+
 TestWorld::TestWorld(const Options& options) : options_(options), logs_(std::make_shared<std::vector<std::string>>()) {
     if (options_.saveDir.empty()) {
         std::random_device rd;

@@ -23,6 +23,8 @@ public:
     };
     TestWorld();
     explicit TestWorld(const Options& options);
+    // Options whose data folder is the engine tests' own fixtures (tests/fixtures/data).
+    static Options FixtureData();
     ~TestWorld();
 
     platform::World& world() { return *world_; }

@@ -13,12 +13,6 @@ using testing_support::TestWorld;
 
 namespace {
 
-TestWorld::Options Fixtures() {
-    TestWorld::Options o;
-    o.dataDir = ARCHERY_TESTS_DIR "/fixtures/data";
-    return o;
-}
-
 void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
@@ -90,7 +84,7 @@ TEST(Destroy, WithADelayCountsGameTime) {
 }
 
 TEST(Scenes, LoadReplacesObjectsButKeepsThoseMarkedToStay) {
-    TestWorld w(Fixtures());
+    TestWorld w(TestWorld::FixtureData());
     w.LoadScene("First");
     GameObject* keeper = w.Find("Keeper");
     ASSERT_NE(keeper, nullptr);
@@ -114,7 +108,7 @@ TEST(Scenes, LoadReplacesObjectsButKeepsThoseMarkedToStay) {
 }
 
 TEST(Scenes, AFaultySceneLeavesTheRunningOneAsItWas) {
-    TestWorld w(Fixtures());
+    TestWorld w(TestWorld::FixtureData());
     w.LoadScene("First");
     Ref<GameObject> local = w.Find("Local");
     SceneManager::LoadScene("Broken");

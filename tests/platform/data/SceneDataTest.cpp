@@ -16,14 +16,8 @@ using testing_support::TestWorld;
 
 namespace {
 
-TestWorld::Options Fixtures() {
-    TestWorld::Options o;
-    o.dataDir = ARCHERY_TESTS_DIR "/fixtures/data";
-    return o;
-}
-
 TEST(SceneData, EveryFieldKindReads) {
-    TestWorld w(Fixtures());
+    TestWorld w(TestWorld::FixtureData());
     ASSERT_EQ(w.Build(R"({"objects": [
         {"name": "Hero", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
          "components": [{"type": "LoudProbe", "label": "hi", "speed": 2.5, "count": -4, "flag": true,
@@ -70,7 +64,7 @@ TEST(SceneData, OperationsByNameIncludeThoseOfTheBaseKind) {
 }
 
 TEST(SceneData, TemplatesInstantiateWithTheirOwnReferencesAndPlacement) {
-    TestWorld w(Fixtures());
+    TestWorld w(TestWorld::FixtureData());
     Template t;
     std::string error;
     ASSERT_TRUE(data::LoadTemplate("@templates/probe", t, error)) << error;
@@ -97,7 +91,7 @@ struct Fault {
 class SceneDataFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(SceneDataFaults, StopTheLoadWithOneMessage) {
-    TestWorld w(Fixtures());
+    TestWorld w(TestWorld::FixtureData());
     const size_t before = w.world().objects().size();
     const std::string message = w.Build(GetParam().scene, "scenes/Faulty.json");
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << "got: " << message;
