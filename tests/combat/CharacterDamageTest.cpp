@@ -162,8 +162,11 @@ TEST_F(Fighter, DeathMakesARagdollOnTheDeadLayerAndPushesTheStruckPart) {
     w.Frames(1);
     const float struck = w.Find("Dummy/UpLeg_L")->GetComponent<Rigidbody>()->velocity().z;
     EXPECT_GT(struck, 5.f);
-    for (const CharacterBody& b : dummy->CharacterBodies)
-        if (b.part->name != "UpLeg_L") EXPECT_LT(b.part->GetComponent<Rigidbody>()->velocity().z, struck) << b.part->name;
+    for (const CharacterBody& b : dummy->CharacterBodies) {
+        if (b.part->name != "UpLeg_L") {
+            EXPECT_LT(b.part->GetComponent<Rigidbody>()->velocity().z, struck) << b.part->name;
+        }
+    }
 }
 
 TEST_F(Fighter, PainAndDeathSoundsAndTheTargetIsReleasedAtDeath) {

@@ -93,7 +93,9 @@ TEST_F(Casts, RaysFindTheFirstColliderOnTheirLayers) {
         RaycastHit hit;
         const bool found = Physics::Raycast(r.origin, r.dir, r.maxDistance, hit, r.mask);
         Check(w, found, hit, r.expect, r.origin, r.dir);
-        if (found) EXPECT_LT(glm::length(hit.point - (r.origin + glm::normalize(r.dir) * hit.distance)), 1e-3f);
+        if (found) {
+            EXPECT_LT(glm::length(hit.point - (r.origin + glm::normalize(r.dir) * hit.distance)), 1e-3f);
+        }
     }
 }
 
