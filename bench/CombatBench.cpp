@@ -57,22 +57,8 @@ struct DragRange {
     std::vector<Vector3> samples;  // the preview's 30 sample points this frame
 
     DragRange() {
-        Debug::SetQuiet(true);
-        EngineOptions o = bench::Options();
-        o.dataDir = ARCHERY_SOURCE_DATA;
-        world = Engine::CreateWorld(o);
-        data::Document doc;
-        std::string error;
-        doc.Parse(SceneJson(), error);
-        data::Builder b("bench.json");
-        data::Builder::Staging staging;
-        b.BuildList(doc.Root().Get("objects"), staging);
-        if (!b.Finish()) {
-            Debug::SetQuiet(false);
-            Debug::LogError(b.Message());
-            return;
-        }
-        world->Adopt(std::move(staging));
+        world = bench::WorldWithScene(SceneJson());
+        if (!world) return;
         world->Frame(kFrame);
         world->Frame(kFrame);
         player = Player::Instance.Get();
@@ -80,7 +66,12 @@ struct DragRange {
 
         // Twenty arrows high above the range, drifting without gravity: they stay in flight.
         Template arrow;
-        data::LoadTemplate("@templates/arrow", arrow, error);
+        std::string error;
+        if (!data::LoadTemplate("@templates/arrow", arrow, error)) {
+            Debug::LogError(error);
+            player = nullptr;
+            return;
+        }
         for (int i = 0; i < 20; ++i) {
             GameObject* a = Instantiate(arrow, {-5.f + (i % 10), 60.f + (i / 10) * 3.f, 0}, Quaternion(1, 0, 0, 0));
             auto* body = a->GetComponent<Rigidbody>();

@@ -56,22 +56,8 @@ struct Arena {
     std::vector<Enemy*> enemies;
 
     Arena() {
-        Debug::SetQuiet(true);
-        EngineOptions o = bench::Options();
-        o.dataDir = ARCHERY_SOURCE_DATA;
-        world = Engine::CreateWorld(o);
-        data::Document doc;
-        std::string error;
-        doc.Parse(SceneJson(), error);
-        data::Builder b("bench.json");
-        data::Builder::Staging staging;
-        b.BuildList(doc.Root().Get("objects"), staging);
-        if (!b.Finish()) {
-            Debug::SetQuiet(false);
-            Debug::LogError(b.Message());
-            return;
-        }
-        world->Adopt(std::move(staging));
+        world = bench::WorldWithScene(SceneJson());
+        if (!world) return;
         // Past the first cycle's wait: every archer is drawing.
         for (int i = 0; i < 90; ++i) world->Frame(kFrame);
         enemies = world->FindObjectsOfType<Enemy>();

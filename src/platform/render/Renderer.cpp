@@ -98,9 +98,9 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uEye - vWorld);
-    float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18;
+    float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + diffuse * vec3(0.95, 0.9, 0.82)) + vec3(spec + rim);
+    vec3 color = base * (ambient + diffuse * vec3(0.95, 0.9, 0.82)) + vec3(specular + rim);
     if (uShine > 0.0 && uShine < 1.0) {
         float s = dot(vUnit, vec3(0.857, 0.514, 0.0));
         float band = 1.0 - smoothstep(0.0, 0.22, abs(s - mix(-1.6, 1.6, uShine)));
