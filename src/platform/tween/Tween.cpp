@@ -388,36 +388,33 @@ std::shared_ptr<TweenNode> Adopt(const std::shared_ptr<TweenNode>& self, const s
 }
 }  // namespace
 
-Sequence& Sequence::Append(const Tween& tween) {
-    auto self = std::static_pointer_cast<detail::SequenceNode>(node_.lock());
-    if (!self) return *this;
-    if (auto part = Adopt(self, tween.node_)) {
-        const double at = self->duration;
-        self->items.push_back({at, part, {}, false});
-        self->Place(at, part->Length());
+namespace {
+// Adds `part` to the sequence `seq`, starting at the time `startOf` picks from the sequence.
+template <class StartOf>
+void AddPart(const std::weak_ptr<TweenNode>& seq, const std::weak_ptr<TweenNode>& part, StartOf startOf) {
+    auto self = std::static_pointer_cast<detail::SequenceNode>(seq.lock());
+    if (!self) return;
+    if (auto adopted = Adopt(self, part)) {
+        const double at = startOf(*self);
+        self->items.push_back({at, adopted, {}, false});
+        self->Place(at, adopted->Length());
     }
+}
+}  // namespace
+
+Sequence& Sequence::Append(const Tween& tween) {
+    AddPart(node_, tween.node_, [](const detail::SequenceNode& s) { return static_cast<double>(s.duration); });
     return *this;
 }
 
 Sequence& Sequence::Join(const Tween& tween) {
-    auto self = std::static_pointer_cast<detail::SequenceNode>(node_.lock());
-    if (!self) return *this;
-    if (auto part = Adopt(self, tween.node_)) {
-        const double at = self->lastStart;
-        self->items.push_back({at, part, {}, false});
-        self->Place(at, part->Length());
-    }
+    AddPart(node_, tween.node_, [](const detail::SequenceNode& s) { return static_cast<double>(s.lastStart); });
     return *this;
 }
 
 Sequence& Sequence::Insert(float at, const Tween& tween) {
-    auto self = std::static_pointer_cast<detail::SequenceNode>(node_.lock());
-    if (!self) return *this;
-    if (auto part = Adopt(self, tween.node_)) {
-        const double start = NonNegative(at);
-        self->items.push_back({start, part, {}, false});
-        self->Place(start, part->Length());
-    }
+    const double start = NonNegative(at);
+    AddPart(node_, tween.node_, [start](const detail::SequenceNode&) { return start; });
     return *this;
 }
 
