@@ -1,14 +1,22 @@
 #include "combat/HelpHandHorse.h"
 
 #include "economy/Data_LoaderController.h"
+#include "enemies/Horse.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/input/Camera.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/ScreenRect.h"
 
 using game::HelpHandHorse;
 
-ARCHERY_KIND(HelpHandHorse) { kind.Field("hand", &HelpHandHorse::hand); }
+ARCHERY_KIND(HelpHandHorse) {
+    kind.Field("hand", &HelpHandHorse::hand)
+        .Field("horse", &HelpHandHorse::horse)
+        .Op("StartTutorial", &HelpHandHorse::StartTutorial)
+        .Op("EndHelp", &HelpHandHorse::EndHelp);
+}
 
 namespace game {
 
@@ -26,6 +34,29 @@ void HelpHandHorse::OnCreate() {
         return;
     }
     Instance = this;
+}
+
+void HelpHandHorse::StartTutorial() {
+    if (hand) hand->SetActive(true);
+    Horse* first = platform::FindObjectOfType<Horse>();
+    horse = first ? &first->gameObject() : nullptr;
+    if (!hand || !horse) return;
+    // Placed once: the hand does not follow the horse.
+    if (platform::Camera* camera = platform::Camera::main()) {
+        const platform::Vector3 screen = camera->WorldToScreenPoint(horse->transform.position());
+        if (auto* rect = hand->GetComponent<platform::ScreenRect>()) rect->SetScreenPosition({screen.x, screen.y});
+    }
+}
+
+void HelpHandHorse::EndHelp() {
+    if (horse)
+        if (Horse* h = horse->GetComponent<Horse>()) h->EndHelp();
+    Data_LoaderController::SetBool("TutorialHorse", true);
+    if (hand) {
+        platform::Transform* overlay = hand->transform.parent();
+        platform::Destroy(overlay ? &overlay->gameObject() : hand.Get());
+    }
+    platform::Destroy(gameObject());
 }
 
 }  // namespace game
