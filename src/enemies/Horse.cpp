@@ -19,6 +19,7 @@ ARCHERY_KIND(Horse) {
     kind.Field("Health", &Horse::Health)
         .Field("rider", &Horse::rider)
         .Field("RiderHorse", &Horse::RiderHorse)
+        .Op("EndHelp", &Horse::EndHelp)
         .Op("Dead", &Horse::Dead)
         .Op("FastDead", &Horse::FastDead)
         .Op("KillPlayer", &Horse::KillPlayer);
@@ -37,6 +38,15 @@ void Fall(GameObject& horse) {
     }
 }
 }  // namespace
+
+void Horse::EndHelp() {
+    if (Health <= 0) return;
+    // The stage's speed and the gallop come with the riders; this runs at the template's pace.
+    if (Animator* animator = gameObject().GetComponent<Animator>()) {
+        animator->SetInteger("State", 1);
+        animator->SetFloat("Vertical", 1);
+    }
+}
 
 void Horse::Damage(float dmg) {
     if (Health <= 0) return;

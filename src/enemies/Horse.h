@@ -21,6 +21,8 @@ public:
     // The horse's own sound source, for the gallop.
     platform::Ref<platform::AudioSource> RiderHorse;
 
+    // The horse tutorial is over: a living horse starts running.
+    void EndHelp();
     // Ignored once Health <= 0; a selected horse's ring shows the health before the hit, over 50.
     void Damage(float dmg);
     void Dead();

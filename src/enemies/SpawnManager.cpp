@@ -12,7 +12,8 @@ ARCHERY_KIND(SpawnManager) {
         .Field("lastSpawnId", &SpawnManager::lastSpawnId)
         .Field("IsBoss", &SpawnManager::IsBoss)
         .Field("DeadHorse", &SpawnManager::DeadHorse)
-        .Op("KillEnemy", &SpawnManager::KillEnemy);
+        .Op("KillEnemy", &SpawnManager::KillEnemy)
+        .Op("SpawnForHelp", &SpawnManager::SpawnForHelp);
 }
 
 namespace {
@@ -22,5 +23,8 @@ namespace {
 void SpawnManager::OnCreate() { Instance = this; }
 
 void SpawnManager::KillEnemy() { countEnemy -= 1; }
+
+// Passes come with the stage tables; until then the scene's own enemies are the first wave.
+void SpawnManager::SpawnForHelp() {}
 
 }  // namespace game

@@ -36,6 +36,8 @@ public:
     void OnCreate() override;
     // One enemy of the stage fewer.
     void KillEnemy();
+    // The shooting tutorial is over: the first pass starts.
+    void SpawnForHelp();
 
     // For tests and tools.
     int enemiesLeft() const { return countEnemy; }
