@@ -46,6 +46,16 @@ float FlatAngleBetween(const RecordingWeapon::Shot& shot, const Vector3& aim) {
     return glm::degrees(std::acos(std::clamp(glm::dot(fired, wanted), -1.f, 1.f)));
 }
 
+// The player's own drag down and release, one frame each.
+void DragAndRelease(TestWorld& w) {
+    w.Press(0, 640, 150);
+    w.Frames(1);
+    w.Move(0, 640, 600);
+    w.Frames(1);
+    w.Release(0, 640, 600);
+    w.Frames(1);
+}
+
 void Tap(TestWorld& w, const Vector3& world) {
     const Vector3 screen = Camera::main()->WorldToScreenPoint(world);
     w.Press(3, screen.x, screen.y);
@@ -63,12 +73,7 @@ TEST(ShootingTutorial, TwoSlowAndFourFastShotsTowardTheWorldPointThenTheFlagAndT
     const Player& player = *Player::Instance;
 
     // The player's own drag is ignored while the hand is on screen.
-    w.Press(0, 640, 150);
-    w.Frames(1);
-    w.Move(0, 640, 600);
-    w.Frames(1);
-    w.Release(0, 640, 600);
-    w.Frames(1);
+    DragAndRelease(w);
     EXPECT_EQ(player.trackedFinger(), -1);
     EXPECT_TRUE(weapon.shots.empty());
 
@@ -98,12 +103,7 @@ TEST(ShootingTutorial, TwoSlowAndFourFastShotsTowardTheWorldPointThenTheFlagAndT
     EXPECT_EQ(w.Find("HelpHandOverlay"), nullptr) << "the whole overlay goes";
     // The player's own input is free again.
     Player::Instance->target = w.Find("Ground");
-    w.Press(0, 640, 150);
-    w.Frames(1);
-    w.Move(0, 640, 600);
-    w.Frames(1);
-    w.Release(0, 640, 600);
-    w.Frames(1);
+    DragAndRelease(w);
     EXPECT_EQ(weapon.shots.size(), 7u);
 }
 
@@ -118,18 +118,6 @@ TEST(ShootingTutorial, DemonstratedShotsGoAtTheSelectedTarget) {
     w.Seconds(3);
     ASSERT_EQ(weapon.shots.size(), 1u);
     EXPECT_LT(FlatAngleBetween(weapon.shots[0], w.Find("Goblin/Spine/Chest/Body")->transform.position()), 1.f);
-}
-
-TEST(ShootingTutorial, WithTheFlagSavedTheOverlayGoesAsTheLevelLoads) {
-    TestWorld w;
-    Data_LoaderController::SetBool("Tutorial", true);
-    ASSERT_EQ(w.Build(Scene(kShootingTutorial)), "");
-    w.Frames(1);
-    EXPECT_FALSE(HelpHand::Instance);
-    EXPECT_EQ(w.Find("HelpHandOverlay"), nullptr);
-    RecordingWeapon& weapon = ArmPlayer(w);
-    w.Seconds(3);
-    EXPECT_TRUE(weapon.shots.empty()) << "no demonstration";
 }
 
 TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
@@ -173,13 +161,19 @@ TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
     EXPECT_EQ(Player::Instance->trackedFinger(), 0);
 }
 
-TEST(HorseTutorial, WithTheFlagSavedTheOverlayAndItsObjectGoAtOnce) {
+TEST(Tutorials, WithTheirFlagsSavedBothOverlaysGoAsTheLevelLoads) {
     TestWorld w;
+    Data_LoaderController::SetBool("Tutorial", true);
     Data_LoaderController::SetBool("TutorialHorse", true);
-    ASSERT_EQ(w.Build(Scene(kHorseTutorial)), "");
+    ASSERT_EQ(w.Build(Scene(std::string(kShootingTutorial) + "," + kHorseTutorial)), "");
     w.Frames(1);
+    EXPECT_FALSE(HelpHand::Instance);
     EXPECT_FALSE(HelpHandHorse::Instance);
-    EXPECT_EQ(w.Find("HelpHandHorse"), nullptr);
+    EXPECT_EQ(w.Find("HelpHandOverlay"), nullptr);
+    EXPECT_EQ(w.Find("HelpHandHorse"), nullptr) << "the horse tutorial's own object goes too";
+    RecordingWeapon& weapon = ArmPlayer(w);
+    w.Seconds(3);
+    EXPECT_TRUE(weapon.shots.empty()) << "no demonstration";
 }
 
 }  // namespace
