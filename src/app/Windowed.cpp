@@ -110,7 +110,8 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     if (recording) renderer.SetOutputSize(drawW, drawH);
     session.world().AddModule(std::move(owned));
     window.SetVsync(false);
-    Window::KeepAwake(true);
+    bool awake = false;  // the display follows the game's sleep timeout
+    Window::KeepAwake(awake);
 
     using Clock = FramePacer::Clock;
     FramePacer pacer;
@@ -148,6 +149,10 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
             }
         }
         if (quit) break;
+        if (awake != (Application::sleepTimeout() == Application::kNeverSleep)) {
+            awake = !awake;
+            Window::KeepAwake(awake);
+        }
         const auto now = Clock::now();
         const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
@@ -165,7 +170,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         // The game's target frame rate; the window never runs faster.
         std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
     }
-    Window::KeepAwake(false);
+    if (awake) Window::KeepAwake(false);
     if (recording) {
         if (!session.SaveRecording(error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
