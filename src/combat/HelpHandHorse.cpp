@@ -26,11 +26,7 @@ namespace {
 
 void HelpHandHorse::OnCreate() {
     if (Data_LoaderController::HasKey("TutorialHorse")) {
-        if (hand) {
-            platform::Transform* overlay = hand->transform.parent();
-            platform::Destroy(overlay ? &overlay->gameObject() : hand.Get());
-        }
-        platform::Destroy(gameObject());
+        DestroyOverlay();
         return;
     }
     Instance = this;
@@ -40,18 +36,26 @@ void HelpHandHorse::StartTutorial() {
     if (hand) hand->SetActive(true);
     Horse* first = platform::FindObjectOfType<Horse>();
     horse = first ? &first->gameObject() : nullptr;
-    if (!hand || !horse) return;
     // Placed once: the hand does not follow the horse.
-    if (platform::Camera* camera = platform::Camera::main()) {
+    platform::Camera* camera = platform::Camera::main();
+    if (!horse || !hand || !camera) return;
+    if (platform::ScreenRect* rect = hand->GetComponent<platform::ScreenRect>()) {
         const platform::Vector3 screen = camera->WorldToScreenPoint(horse->transform.position());
-        if (auto* rect = hand->GetComponent<platform::ScreenRect>()) rect->SetScreenPosition({screen.x, screen.y});
+        rect->SetScreenPosition(platform::Vector2(screen.x, screen.y));
     }
 }
 
 void HelpHandHorse::EndHelp() {
+    // A tap and the horse's death can both end it in one frame; the first one does.
+    if (Instance.Get() != this) return;
+    Instance = nullptr;
     if (horse)
         if (Horse* h = horse->GetComponent<Horse>()) h->EndHelp();
     Data_LoaderController::SetBool("TutorialHorse", true);
+    DestroyOverlay();
+}
+
+void HelpHandHorse::DestroyOverlay() {
     if (hand) {
         platform::Transform* overlay = hand->transform.parent();
         platform::Destroy(overlay ? &overlay->gameObject() : hand.Get());
