@@ -187,10 +187,10 @@ TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
     // The buttons below the panel take no taps while it is open.
     Tap(w, "Canvas/Play");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    Tap(w, "Canvas/ShopPanel/Card/Close");
+    Tap(w, "Canvas/ShopPanel/Close");
     for (const char* b : {"Canvas/Play", "Canvas/Shop", "Canvas/Exit"}) EXPECT_TRUE(w.Find(b)->activeSelf()) << b;
     EXPECT_FALSE(w.Find("Canvas/ShopPanel")->activeSelf());
-    EXPECT_EQ(TapsPlayed(), 2);
+    EXPECT_EQ(TapsPlayed(), 3) << "the two buttons and the shop's first bow list";
 }
 
 TEST_F(MenuFlow, ExitQuitsTheApplication) {
@@ -205,7 +205,7 @@ TEST_F(MenuFlow, CoinsForAVideoAskForOneAndPayOnlyTheReward) {
     const int requests = ads.requestCount();
     // No video is ever loaded here: the press only asks for one.
     Tap(w, "Canvas/Shop");
-    Tap(w, "Canvas/ShopPanel/Card/Video");
+    Tap(w, "Canvas/ShopPanel/Video");
     EXPECT_EQ(ads.requestCount(), requests + 1);
     EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins);
     EXPECT_EQ(game::AdsManager::onRewardBasedVideoRewarded().Count(), 0u) << "no listener without a video";
