@@ -123,7 +123,9 @@ void ItemShop::OnUpdate() {
 
 void ItemShop::ShowSale() {
     shownBalance_ = ShopManager::Instance ? ShopManager::Instance->GetCoin() : 0;
-    const Sale sale = ForSale();
+    // The player first learns whether the item is next in line at all, then what it costs.
+    Sale sale = ForSale(/*checkBalance=*/false);
+    if (sale == Sale::OnSale && shownBalance_ < price) sale = Sale::TooFewCoins;
     if (BuyLabel) {
         switch (sale) {
         case Sale::OnSale: BuyLabel->text = skin ? "UNLOCK" : "BUY"; break;
@@ -140,7 +142,7 @@ void ItemShop::ShowSale() {
 
 void ItemShop::Buy() {
     PlayTap();
-    const Sale sale = ForSale();
+    const Sale sale = ForSale(/*checkBalance=*/true);
     if (skin && sale == Sale::EarlierNotOwned) platform::Debug::Log("Dont Preivous Buy");
     if (sale != Sale::OnSale) return;
     // Skins are unlocked, not paid for: the balance is only compared with the price.
@@ -173,8 +175,8 @@ void ItemShop::Deselect() {
     GetInfo();
 }
 
-ItemShop::Sale ItemShop::ForSale() const {
-    if (!ShopManager::Instance || ShopManager::Instance->GetCoin() < price) return Sale::TooFewCoins;
+ItemShop::Sale ItemShop::ForSale(bool checkBalance) const {
+    if (!ShopManager::Instance || (checkBalance && ShopManager::Instance->GetCoin() < price)) return Sale::TooFewCoins;
     bool reached = false;
     if (skin) {
         if (!DB::Instance || !DB::Instance->Skin) return Sale::Locked;

@@ -67,9 +67,9 @@ public:
     void Deselect();
 
 private:
-    // Why Buy would do nothing, checked in Buy's own order.
+    // Why Buy would do nothing, checked in Buy's own order (the balance first).
     enum class Sale { OnSale, TooFewCoins, EarlierNotOwned, Locked, Owned };
-    Sale ForSale() const;
+    Sale ForSale(bool checkBalance) const;
     // The buy button's label and colour for the sale as it stands.
     void ShowSale();
     int shownBalance_ = 0;

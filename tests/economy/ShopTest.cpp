@@ -94,11 +94,11 @@ TEST_F(Shop, OpensOnTheBowsOneTileEachWithItsFiguresAndOnlyTheDefaultOwned) {
     EXPECT_EQ(TileText(1, "Price/Amount"), "1500");
     EXPECT_NE(Tile(1)->GetComponent<game::ItemShop>()->Icon->sprite, nullptr);
     EXPECT_EQ(TileState(0), "Equiped");
-    for (size_t i = 1; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(TileState(i), "Buy");
-        EXPECT_EQ(TileText(i, "Buy/Label"), "NOT ENOUGH COINS");
-    }
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(TileState(i), "Buy") << i;
+    // The next bow in line lacks only coins; the ones after it wait for it.
+    EXPECT_EQ(TileText(1, "Buy/Label"), "NOT ENOUGH COINS");
+    EXPECT_EQ(TileText(2, "Buy/Label"), "LOCKED");
+    EXPECT_EQ(TileText(3, "Buy/Label"), "LOCKED");
     EXPECT_TRUE(shop().TabWeaponLeft->activeSelf());
     EXPECT_EQ(Tint(shop().TabBow), shop().colorTabLeftActive);
     EXPECT_FALSE(shop().emptyNote->activeSelf());
@@ -133,13 +133,13 @@ TEST_F(Shop, BowsAreBoughtInListOrderOnlyAndAnExactBalanceIsEnough) {
     EXPECT_EQ(TileText(2, "Buy/Label"), "BUY") << "next on sale";
     EXPECT_EQ(Tile(2)->transform.Find("Buy")->gameObject().GetComponent<Image>()->color,
               Tile(2)->GetComponent<game::ItemShop>()->colorCanBuy);
-    EXPECT_EQ(TileText(3, "Buy/Label"), "NOT ENOUGH COINS");
 
     // Exactly the price left: bought, down to 0.
     TapTile(2, "Buy");
     EXPECT_EQ(Wallet(), 0);
     EXPECT_EQ(Keys({"Coin", "Buy_Bow_Composite"}), "Coin=0 Buy_Bow_Composite=1");
     EXPECT_EQ(Label(), "0");
+    EXPECT_EQ(TileText(3, "Buy/Label"), "NOT ENOUGH COINS");
 
     // Equipping an owned bow again: the catalogue flags and keys follow.
     TapTile(0, "Equip");
