@@ -8,7 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
-#include "services/AdsManager.h"
+#include "services/Interstitial.h"
 
 namespace game {
 
@@ -63,7 +63,7 @@ void GameOver::RewardCoinX2() {
     platform::Ref<GameOver> self = this;
     Interstitial::ShowRewardedVideo().OnRewardedVideoRewarded([self] {
         if (self && end_screen::PayDoubleCoins(self->rewardPaid_, self->rewardBtn)) platform::Time::SetTimeScale(1);
-    });
+    }, platform::Ref<platform::Object>(self));
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "platform/data/Registry.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
-#include "services/AdsManager.h"
+#include "services/Interstitial.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ void StageComplete::RewardCoinX2() {
     platform::Ref<StageComplete> self = this;
     Interstitial::ShowRewardedVideo().OnRewardedVideoRewarded([self] {
         if (self) end_screen::PayDoubleCoins(self->rewardPaid_, self->rewardBtn);
-    });
+    }, platform::Ref<platform::Object>(self));
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "platform/ads/RewardBasedVideoAd.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(EndScreens, ARunWithNoKillsOpensTheDefeatScreenTwoGameSecondsAfterDeathWithZeroes) {
-    const int requests = game::AdsManager::Instance->requestCount();
+    const int requests = platform::RewardBasedVideoAd::Instance().loadRequests();
     PlayerDies();
     w.Seconds(1.0);
     // The delay is game time: a stopped clock holds it.
@@ -95,7 +96,7 @@ TEST_F(EndScreens, ARunWithNoKillsOpensTheDefeatScreenTwoGameSecondsAfterDeathWi
     EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills: 0", "Headshots: 0", "0"}));
     // No video loaded: the offer goes for good, and a load is asked for.
     EXPECT_FALSE(Shown("Canvas/GameOver/Panel/Card/Reward"));
-    EXPECT_EQ(game::AdsManager::Instance->requestCount(), requests + 1);
+    EXPECT_EQ(platform::RewardBasedVideoAd::Instance().loadRequests(), requests + 1);
     // The panel opens with its animation and ends fully open, buttons working.
     w.Seconds(0.5);
     EXPECT_FLOAT_EQ(w.Find("Canvas/GameOver/Panel")->transform.localScale().x, 1);
