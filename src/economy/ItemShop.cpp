@@ -2,6 +2,7 @@
 
 #include "economy/DB.h"
 #include "economy/Data_LoaderController.h"
+#include "economy/LocalizationManager.h"
 #include "economy/ShopController.h"
 #include "economy/ShopManager.h"
 #include "economy/SkinSO.h"
@@ -39,8 +40,10 @@ namespace {
 
 using Store = Data_LoaderController;
 
-// English text of the "DamageTxt" label.
-constexpr const char* kDamageTxt = "Damage";
+// Without a manager (a scene set-up fault) the text reads as a missing key does.
+std::string DamageTxt() {
+    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("DamageTxt") : ":)";
+}
 
 void PlayTap() {
     if (SoundController::Instance) SoundController::Instance->PlayTap();
@@ -79,7 +82,7 @@ void ItemShop::SetParametrs(Weapons& entry) {
     // The bonus itself, so the tile says how much more the bow hurts; a
     // no-break space keeps the word and its figure on one line.
     if (DescriptionTxt)
-        DescriptionTxt->text = entry.Description + " " + kDamageTxt + "\xc2\xa0+" +
+        DescriptionTxt->text = entry.Description + " " + DamageTxt() + "\xc2\xa0+" +
                                platform::math::FormatGeneral(entry.parametrWeapon.damage);
     if (Icon) Icon->sprite = entry.Icon;
     if (PriceTxt) PriceTxt->text = std::to_string(entry.Price);
