@@ -74,21 +74,9 @@ void ShopController::OpenTabWeapon() {
     Highlight(TabWeapon);
 }
 
-void ShopController::OpenTabArmor() {
-    PlayTap();
-    if (Shown(TabArmorLeft)) return;
-    DestroyShopItem();
-    ShowBar(TabArmorLeft);
-    Highlight(TabArmor);
-}
+void ShopController::OpenTabArmor() { OpenBarTab(TabArmorLeft, TabArmor); }
 
-void ShopController::OpenTabAmmunation() {
-    PlayTap();
-    if (Shown(TabAmmunationLeft)) return;
-    DestroyShopItem();
-    ShowBar(TabAmmunationLeft);
-    Highlight(TabAmmunation);
-}
+void ShopController::OpenTabAmmunation() { OpenBarTab(TabAmmunationLeft, TabAmmunation); }
 
 void ShopController::OpenTabSkin() {
     PlayTap();
@@ -122,6 +110,16 @@ void ShopController::DestroyShopItem() {
         if (tile) platform::Destroy(tile.Get());
     itemShops.clear();
     if (emptyNote) emptyNote->SetActive(true);
+}
+
+void ShopController::OpenBarTab(const platform::Ref<platform::GameObject>& bar,
+                                const platform::Ref<platform::GameObject>& tab) {
+    PlayTap();
+    // Pressed again while its bar is shown: only the tap, the list stays.
+    if (Shown(bar)) return;
+    DestroyShopItem();
+    ShowBar(bar);
+    Highlight(tab);
 }
 
 void ShopController::PlayTap() {

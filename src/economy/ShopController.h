@@ -58,6 +58,8 @@ public:
 
 private:
     void PlayTap();
+    // A main tab with a side bar and no list (armour, ammunition).
+    void OpenBarTab(const platform::Ref<platform::GameObject>& bar, const platform::Ref<platform::GameObject>& tab);
     // Selected tints `active`, the rest `inactive`.
     void Highlight(const platform::Ref<platform::GameObject>& main);
     void HighlightLeft(const platform::Ref<platform::GameObject>& sub);
