@@ -69,7 +69,7 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
 
 }  // namespace
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     const bool recording = !o.record.empty();
     Window window;
     render::WindowOptions wo;
@@ -78,8 +78,8 @@ int RunWindowed(const RunOptions& o) {
     wo.resizable = true;
     std::string error;
     if (!window.Open(wo, error)) {
-        if (recording) {
-            std::fprintf(stderr, "error: %s; --record needs a window\n", error.c_str());
+        if (recording || driver) {
+            std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
             return 1;
         }
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
@@ -156,7 +156,11 @@ int RunWindowed(const RunOptions& o) {
         const auto now = Clock::now();
         const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        session.Frame(real);  // renders at its end
+        if (driver) {
+            if (!driver(session, [&] { session.Frame(real); })) quit = true;
+        } else {
+            session.Frame(real);  // renders at its end
+        }
         if (screenshot) {
             const std::string path = Timestamped(SaveFolder(o));
             if (SaveFrame(renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
@@ -237,7 +241,7 @@ int RunScreenshot(const RunOptions& o) {
 
 #else  // built without the window (ARCHERY_WINDOW=OFF)
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     std::fprintf(stderr, "this build has no window; running headless\n");
     return RunHeadless(o);
 }
