@@ -5,6 +5,7 @@
 
 #include "combat/FloatText.h"
 #include "combat/Projectile.h"
+#include "combat/RiseAndFade.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
@@ -17,10 +18,11 @@ using testing_support::TestWorld;
 
 namespace {
 
-// The shown floating text on an object of that name.
-FloatText* TextOf(const std::string& name) {
-    for (FloatText* ft : FindObjectsOfType<FloatText>())
-        if (ft->gameObject().name == name) return ft;
+// The shown component of kind T on an object of that name.
+template <class T>
+T* On(const std::string& name) {
+    for (T* c : FindObjectsOfType<T>())
+        if (c->gameObject().name == name) return c;
     return nullptr;
 }
 
@@ -33,10 +35,12 @@ TEST(FloatingTexts, RiseAndFadeOutWellBeforeTheyAreRemoved) {
         const bool head = std::string(part) == "Dummy/Head";
         const Vector3 hit = w.Find(part)->transform.position() + Vector3(0, 0, -0.1f);
         combat_test::Strike(w, part, 5, w.Find("Arrow")->GetComponent<Projectile>());
-        FloatText* number = TextOf("FloatText");
+        FloatText* number = On<FloatText>("FloatText");
+        RiseAndFade* motion = On<RiseAndFade>("FloatText");
         ASSERT_NE(number, nullptr);
-        ASSERT_GT(number->riseSpeed, 0);
-        ASSERT_GT(number->fadeTime, 0);
+        ASSERT_NE(motion, nullptr);
+        ASSERT_GT(motion->riseSpeed, 0);
+        ASSERT_EQ(motion->text.Get(), number->textFloat.Get());
         ScreenRect* rect = number->gameObject().GetComponent<ScreenRect>();
         const Vector3 onScreen = Camera::main()->WorldToScreenPoint(hit);
         const Vector2 start = rect->screenPosition();
@@ -49,35 +53,36 @@ TEST(FloatingTexts, RiseAndFadeOutWellBeforeTheyAreRemoved) {
         }
 
         const float shown = number->textFloat->color.a;
-        w.Seconds(number->fadeDelay * 0.9);
+        w.Seconds(motion->fadeDelay * 0.9);
         EXPECT_FLOAT_EQ(number->textFloat->color.a, shown) << "fully shown at first";
-        EXPECT_GT(rect->screenPosition().y, start.y + number->riseSpeed * number->fadeDelay * 0.8f) << "rising";
-        w.Seconds(number->fadeDelay * 0.1 + number->fadeTime * 0.5);
+        EXPECT_GT(rect->screenPosition().y, start.y + motion->riseSpeed * motion->fadeDelay * 0.8f) << "rising";
+        w.Seconds(motion->fadeDelay * 0.1 + motion->fadeTime * 0.5);
         EXPECT_NEAR(number->textFloat->color.a, shown * 0.5f, 0.05f);
-        w.Seconds(number->fadeTime * 0.5 + 0.05);
-        ASSERT_NE(TextOf("FloatText"), nullptr) << "still there, but out of sight";
+        w.Seconds(motion->fadeTime * 0.5 + 0.05);
+        ASSERT_NE(On<FloatText>("FloatText"), nullptr) << "still there, but out of sight";
         EXPECT_EQ(number->textFloat->color.a, 0);
-        EXPECT_LT(number->fadeDelay + number->fadeTime, 1.5f) << "gone from sight before the next shot lands";
+        EXPECT_LT(motion->visibleFor(), 1.5f) << "gone from sight before the next shot lands";
 
         if (head) {
-            FloatText* headshot = TextOf("HeadshotText");
+            RiseAndFade* headshot = On<RiseAndFade>("HeadshotText");
             ASSERT_NE(headshot, nullptr);
-            ASSERT_TRUE(headshot->textFloat);
-            EXPECT_GT(headshot->textFloat->gameObject().GetComponent<ScreenRect>()->anchoredPosition.y, 0)
+            ASSERT_TRUE(headshot->text);
+            EXPECT_GT(headshot->text->gameObject().GetComponent<ScreenRect>()->anchoredPosition.y, 0)
                 << "the label sits above the head";
-            w.Seconds(headshot->fadeDelay + headshot->fadeTime);
-            EXPECT_EQ(headshot->textFloat->color.a, 0);
+            EXPECT_LT(headshot->visibleFor(), 2.f);
+            w.Seconds(headshot->visibleFor());
+            EXPECT_EQ(headshot->text->color.a, 0);
         }
     }
 }
 
-TEST(FloatingTexts, WithoutMotionATextStandsStill) {
+TEST(FloatingTexts, WithoutAMotionATextStandsStill) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "Plain", "components": [{"type": "ScreenRect"}, {"type": "Text"}, {"type": "FloatText", "textFloat": "Canvas/Plain"}]}]}
     ]})"), "");
-    FloatText* ft = TextOf("Plain");
+    FloatText* ft = On<FloatText>("Plain");
     ft->SetText("7", true);
     const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
     w.Seconds(1.5);
