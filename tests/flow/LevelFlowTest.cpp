@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ads/RewardBasedVideoAd.h"
 #include "services/AdsManager.h"
 #include "support/TestWorld.h"
 
@@ -199,20 +200,30 @@ TEST_F(MenuFlow, ExitQuitsTheApplication) {
     EXPECT_TRUE(Application::isQuitting());
 }
 
-TEST_F(MenuFlow, CoinsForAVideoAskForOneAndPayOnlyTheReward) {
-    game::AdsManager& ads = *game::AdsManager::Instance;
+TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
+    ASSERT_TRUE(game::AdsManager::Instance->Stat_RewardIsLoaded()) << "the first video loaded during the start-up wait";
     const int coins = game::ShopManager::Instance->GetCoin();
-    const int requests = ads.requestCount();
-    // No video is ever loaded here: the press only asks for one.
     Tap(w, "Canvas/Shop");
     Tap(w, "Canvas/ShopPanel/Card/Video");
-    EXPECT_EQ(ads.requestCount(), requests + 1);
-    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins);
-    EXPECT_EQ(game::AdsManager::onRewardBasedVideoRewarded().Count(), 0u) << "no listener without a video";
-
-    w.Find("Menu")->GetComponent<game::Menu>()->Get500coin();
-    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000);
+    ASSERT_TRUE(sdk.isShowing());
+    ASSERT_NE(w.Find("VideoStandIn/Close"), nullptr);
+    w.Seconds(sdk.settings().videoLength + 0.1);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000) << "paid when earned";
+    Tap(w, "VideoStandIn/Close");
+    EXPECT_FALSE(sdk.isShowing());
+    EXPECT_EQ(w.Find("VideoStandIn"), nullptr);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000) << "exactly once";
     EXPECT_EQ(Data_LoaderController::GetInt("Coin"), coins + 1000);
+
+    // The next video (asked for at the close) is closed before its end: nothing.
+    w.Seconds(sdk.settings().loadDelay + 0.1);
+    Tap(w, "Canvas/ShopPanel/Card/Video");
+    ASSERT_TRUE(sdk.isShowing());
+    w.Seconds(1);
+    Tap(w, "VideoStandIn/Close");
+    w.Seconds(sdk.settings().videoLength);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000);
 }
 
 TEST(MenuShop, CloseShopLeavesTheTwoSmallMultiplayerButtonsHidden) {

@@ -104,7 +104,9 @@ void PhysicsWorld::Impl::ConfigureMotion(BodyState& b) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setInterpolationWorldTransform(body.getWorldTransform());
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        // Awake while it moves; SyncKinematic puts it to sleep when it stays put.
+        body.forceActivationState(ACTIVE_TAG);
+        b.posed = false;
         Access::Velocity(rb) = Vector3(0);
         Access::Angular(rb) = Vector3(0);
     } else {
@@ -151,7 +153,7 @@ void PhysicsWorld::Impl::RecordLocal(BodyState& b) {
     b.lastParent = t.parent();
 }
 
-void PhysicsWorld::Impl::UpdateChildren(BodyState& b, const btTransform& objectWorld) {
+bool PhysicsWorld::Impl::UpdateChildren(BodyState& b, const btTransform& objectWorld) {
     bool changed = false;
     for (int i = 0; i < static_cast<int>(b.colliders.size()); ++i) {
         const btTransform target = b.principalInv * ChildPose(objectWorld, *b.colliders[i]);
@@ -161,6 +163,7 @@ void PhysicsWorld::Impl::UpdateChildren(BodyState& b, const btTransform& objectW
         }
     }
     if (changed) b.compound->recalculateLocalAabb();
+    return changed;
 }
 
 void PhysicsWorld::Impl::SortOrder() {
@@ -212,10 +215,7 @@ void PhysicsWorld::Impl::SyncBodies() {
 
         Transform& t = rb.transform();
         if (b.kinematic) {
-            // Bullet derives the kinematic velocity from the move, so pushed bodies get it.
-            const btTransform objectWorld = Pose(t);
-            body.setWorldTransform(objectWorld * b.principal);
-            if (b.movingChildren) UpdateChildren(b, objectWorld);
+            SyncKinematic(b);
             Access::PendingForce(rb) = Vector3(0);
             continue;
         }
@@ -236,6 +236,36 @@ void PhysicsWorld::Impl::SyncBodies() {
         }
         b.preVelocity = body.getLinearVelocity();
         b.stepStart = body.getWorldTransform();
+    }
+}
+
+void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
+    btRigidBody& body = *b.body;
+    const Transform& t = b.rb->transform();
+    bool moved = false;
+    // Colliders on animated descendants move without the body's own transform moving.
+    const uint32_t version = t.worldVersion();
+    if (b.movingChildren || !b.posed || version != b.poseVersion) {
+        b.poseVersion = version;
+        b.posed = true;
+        const btTransform objectWorld = Pose(t);
+        const btTransform pose = objectWorld * b.principal;
+        if (!SamePose(pose, body.getWorldTransform())) {
+            body.setWorldTransform(pose);
+            moved = true;
+        }
+        if (b.movingChildren && UpdateChildren(b, objectWorld)) moved = true;
+    }
+    if (moved) {
+        // Bullet derives the kinematic velocity from the move, so pushed bodies get it.
+        body.activate(true);
+    } else if (body.getActivationState() != ISLAND_SLEEPING) {
+        // Still for a whole step: asleep, Bullet skips its velocity, its bounding
+        // box and its pairs with resting bodies until it moves again.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.setActivationState(ISLAND_SLEEPING);
     }
 }
 

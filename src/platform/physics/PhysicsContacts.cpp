@@ -17,6 +17,20 @@ void PhysicsWorld::Impl::Wake(const btCollisionObject* obj) {
     }
 }
 
+void PhysicsWorld::Impl::WakeOverlapping(const btCollisionObject& obj) {
+    // A static collider that appears or moves where bodies sleep: they wake and meet it.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!other->isStaticOrKinematicObject()) other->activate();
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    broadphase.aabbTest(lo, hi, waker);
+}
+
 ColliderState* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* obj, int child) const {
     if (obj->getUserIndex() == kStaticTag) return static_cast<ColliderState*>(obj->getUserPointer());
     if (obj->getUserIndex() != kBodyTag) return nullptr;

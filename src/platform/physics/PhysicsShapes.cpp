@@ -77,7 +77,12 @@ void PhysicsWorld::Impl::ResolveCollider(ColliderState& cs) {
     obj->setWorldTransform(cs.lastPose * cs.offset);
     obj->setUserPointer(&cs);
     obj->setUserIndex(kStaticTag);
+    // Static, as Bullet keeps its own static bodies: a resting body on it is not
+    // tested against it every step.
+    obj->setActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(obj.get(), Group(cs.layer), Mask(cs.layer));
+    cs.poseVersion = c.transform().worldVersion();
+    WakeOverlapping(*obj);
     cs.object = std::move(obj);
 }
 
@@ -119,12 +124,16 @@ void PhysicsWorld::Impl::CheckColliders() {
             world.removeCollisionObject(&obj);
             world.addCollisionObject(&obj, Group(cs.layer), Mask(cs.layer));
         }
+        const uint32_t version = c.transform().worldVersion();
+        if (version == cs.poseVersion) continue;
+        cs.poseVersion = version;
         const btTransform pose = Pose(c.transform());
         if (!SamePose(pose, cs.lastPose)) {
             cs.lastPose = pose;
             obj.setWorldTransform(pose * cs.offset);
             world.updateSingleAabb(&obj);
             Wake(&obj);
+            WakeOverlapping(obj);
         }
     }
 }

@@ -42,6 +42,7 @@ struct ColliderState {
     Transform* parent = nullptr;
     int layer = 0;
     btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has
+    uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
 };
 
 struct BodyState {
@@ -64,6 +65,9 @@ struct BodyState {
     Vector3 lastLocalPos{0, 0, 0};
     Quaternion lastLocalRot{1, 0, 0, 0};
     Transform* lastParent = nullptr;
+    // Kinematic: the transform's world version the body last took its pose from.
+    uint32_t poseVersion = 0;
+    bool posed = false;
     btVector3 preVelocity{0, 0, 0};
     // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
     btTransform stepStart = btTransform::getIdentity();
@@ -166,6 +170,9 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsSettings& s) : settings(s) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(settings.gravity));
+        // Only what moves gets a new bounding box each step: static colliders and
+        // resting or still bodies sleep, and whatever moves one of them wakes it.
+        world.setForceUpdateAllAabbs(false);
     }
     ~Impl();
 
@@ -244,9 +251,11 @@ struct PhysicsWorld::Impl {
     void AddToWorld(BodyState& b);
     void RecordLocal(BodyState& b);
     btTransform ChildPose(const btTransform& objectWorld, const ColliderState& cs) const;
-    void UpdateChildren(BodyState& b, const btTransform& objectWorld);
+    bool UpdateChildren(BodyState& b, const btTransform& objectWorld);
+    void SyncKinematic(BodyState& b);
     void SortOrder();
     void Wake(const btCollisionObject* obj);
+    void WakeOverlapping(const btCollisionObject& obj);
     void BuildJoints();
     void BuildJoint(JointState& js);
     void RemoveConstraint(JointState& js);
