@@ -7,40 +7,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-using testing_support::RunArchery;
 using testing_support::dump::Component;
 using testing_support::dump::Object;
 
 namespace {
 
-class GoblinScenario : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("archery-goblin-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class GoblinScenario : public testing_support::BinaryRun {};
 
 TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack) {
-    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/goblin-duel.json";
-    std::string out;
-    const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
-                                    " --dump-state " + (dir / "state.json").string(),
-                                out);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("goblin duel done"), std::string::npos) << out;
-    std::ifstream in(dir / "state.json");
-    const json state = json::parse(in, nullptr, false);
+    const ScriptedRun run = RunScenario("goblin-duel");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("goblin duel done"), std::string::npos) << run.out;
+    const json& state = run.state;
     ASSERT_FALSE(state.is_discarded());
     ASSERT_EQ(state["scene"], "Goblin");
     EXPECT_EQ((*Component(*Object(state, "Level/Canvas/StageLabel"), "Text"))["text"], "Level - 1");
@@ -81,9 +60,9 @@ TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack)
     EXPECT_EQ((*Component(*Object(state, "Level/SelectedEnemy"), "SelectedEnemy"))["horse"], "Horse");
 
     // The wallet saved the coins.
-    std::string saved;
-    ASSERT_EQ(RunArchery("save show --save-dir " + (dir / "save").string(), saved), 0) << saved;
-    EXPECT_NE(saved.find("Coin = 100"), std::string::npos) << saved;
+    const Result saved = Run("save show" + SaveOption());
+    ASSERT_EQ(saved.code, 0) << saved.out;
+    EXPECT_NE(saved.out.find("Coin = 100"), std::string::npos) << saved.out;
 }
 
 }  // namespace

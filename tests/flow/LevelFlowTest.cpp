@@ -187,10 +187,10 @@ TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
     // The buttons below the panel take no taps while it is open.
     Tap(w, "Canvas/Play");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    Tap(w, "Canvas/ShopPanel/Card/Close");
+    Tap(w, "Canvas/ShopPanel/Close");
     for (const char* b : {"Canvas/Play", "Canvas/Shop", "Canvas/Exit"}) EXPECT_TRUE(w.Find(b)->activeSelf()) << b;
     EXPECT_FALSE(w.Find("Canvas/ShopPanel")->activeSelf());
-    EXPECT_EQ(TapsPlayed(), 2);
+    EXPECT_EQ(TapsPlayed(), 3) << "the two buttons and the shop's first bow list";
 }
 
 TEST_F(MenuFlow, ExitQuitsTheApplication) {
@@ -204,7 +204,7 @@ TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
     ASSERT_TRUE(game::AdsManager::Instance->Stat_RewardIsLoaded()) << "the first video loaded during the start-up wait";
     const int coins = game::ShopManager::Instance->GetCoin();
     Tap(w, "Canvas/Shop");
-    Tap(w, "Canvas/ShopPanel/Card/Video");
+    Tap(w, "Canvas/ShopPanel/Video");
     ASSERT_TRUE(sdk.isShowing());
     ASSERT_NE(w.Find("VideoStandIn/Close"), nullptr);
     w.Seconds(sdk.settings().videoLength + 0.1);
@@ -217,7 +217,7 @@ TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
 
     // The next video (asked for at the close) is closed before its end: nothing.
     w.Seconds(sdk.settings().loadDelay + 0.1);
-    Tap(w, "Canvas/ShopPanel/Card/Video");
+    Tap(w, "Canvas/ShopPanel/Video");
     ASSERT_TRUE(sdk.isShowing());
     w.Seconds(1);
     Tap(w, "VideoStandIn/Close");
