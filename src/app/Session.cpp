@@ -35,6 +35,7 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     e.screenHeight = options_.height;
     e.dataDir = options_.dataDir;
     e.saveDir = saveDir;
+    e.language = options_.language;
     world_ = Engine::CreateWorld(e);
     if (recording_) {
         scenario_.seed = seed;

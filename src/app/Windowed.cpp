@@ -69,7 +69,7 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
 
 }  // namespace
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     const bool recording = !o.record.empty();
     Window window;
     render::WindowOptions wo;
@@ -78,8 +78,8 @@ int RunWindowed(const RunOptions& o) {
     wo.resizable = true;
     std::string error;
     if (!window.Open(wo, error)) {
-        if (recording) {
-            std::fprintf(stderr, "error: %s; --record needs a window\n", error.c_str());
+        if (recording || driver) {
+            std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
             return 1;
         }
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
@@ -110,7 +110,8 @@ int RunWindowed(const RunOptions& o) {
     if (recording) renderer.SetOutputSize(drawW, drawH);
     session.world().AddModule(std::move(owned));
     window.SetVsync(false);
-    Window::KeepAwake(true);
+    bool awake = false;  // the display follows the game's sleep timeout
+    Window::KeepAwake(awake);
 
     using Clock = FramePacer::Clock;
     FramePacer pacer;
@@ -148,10 +149,18 @@ int RunWindowed(const RunOptions& o) {
             }
         }
         if (quit) break;
+        if (awake != (Application::sleepTimeout() == Application::kNeverSleep)) {
+            awake = !awake;
+            Window::KeepAwake(awake);
+        }
         const auto now = Clock::now();
         const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        session.Frame(real);  // renders at its end
+        if (driver) {
+            if (!driver(session, [&] { session.Frame(real); })) quit = true;
+        } else {
+            session.Frame(real);  // renders at its end
+        }
         if (screenshot) {
             const std::string path = Timestamped(SaveFolder(o));
             if (SaveFrame(renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
@@ -161,7 +170,7 @@ int RunWindowed(const RunOptions& o) {
         // The game's target frame rate; the window never runs faster.
         std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
     }
-    Window::KeepAwake(false);
+    if (awake) Window::KeepAwake(false);
     if (recording) {
         if (!session.SaveRecording(error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -232,7 +241,7 @@ int RunScreenshot(const RunOptions& o) {
 
 #else  // built without the window (ARCHERY_WINDOW=OFF)
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     std::fprintf(stderr, "this build has no window; running headless\n");
     return RunHeadless(o);
 }

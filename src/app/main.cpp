@@ -1,4 +1,5 @@
 // archery: the game's one binary (windowed, headless, scripted, screenshot).
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/SaveShow.h"
@@ -13,6 +14,13 @@ int main(int argc, char** argv) {
     if (options.saveShow) return app::SaveShow(options);
     if (options.dataDir.empty()) options.dataDir = platform::data::DataDir::Locate(argv[0]);
     if (!options.screenshot.empty()) return app::RunScreenshot(options);
+    if (!options.autoplay.empty()) {
+        if (!options.script.empty() || !options.record.empty()) {
+            std::fprintf(stderr, "error: --autoplay plays by itself; it cannot go with --script or --record\n");
+            return 1;
+        }
+        return app::RunAutoplay(options);
+    }
     if (!options.record.empty() && (options.headless || !options.script.empty())) {
         std::fprintf(stderr, "error: --record records a windowed session; it cannot go with --headless or --script\n");
         return 1;

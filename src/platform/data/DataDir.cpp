@@ -44,7 +44,13 @@ bool DataDir::Resolve(const std::string& dir, const std::string& relative, std::
     return true;
 }
 
+bool DataDir::IsUrl(const std::string& path) { return path.find("://") != std::string::npos; }
+
 bool DataDir::ReadFile(const std::string& path, std::string& out, std::string& error) {
+    if (IsUrl(path)) {
+        error = path + " is a URL; it is fetched, not read as a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;

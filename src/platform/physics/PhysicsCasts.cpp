@@ -198,4 +198,41 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
     return found;
 }
 
+std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& centre, float radius, int layerMask) {
+    Impl& m = *impl_;
+    m.Resolve();
+    std::vector<Collider*> out;
+    if (!(radius >= 0) || !std::isfinite(radius)) return out;
+    struct Query : btBroadphaseAabbCallback {
+        Impl* m;
+        int mask;
+        btVector3 centre;
+        float radius;
+        std::vector<ColliderState*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            if (!m->CastSees(p, mask)) return true;
+            const auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
+            auto test = [&](ColliderState* cs) {
+                // The sphere cast's own test of a start inside a shape, widened so the two rules meet.
+                if (cs && cs->active && m->InMask(*cs, mask) && m->OverlapsAtStart(centre, radius + kStartOverlap, *cs))
+                    found.push_back(cs);
+            };
+            if (ColliderState* single = m->SingleColliderOf(obj)) test(single);
+            else if (obj->getUserIndex() == kBodyTag)
+                for (ColliderState* cs : static_cast<const BodyState*>(obj->getUserPointer())->colliders) test(cs);
+            return true;
+        }
+    } query;
+    query.m = &m;
+    query.mask = layerMask;
+    query.centre = Bt(centre);
+    query.radius = radius;
+    const btVector3 reach(radius, radius, radius);
+    m.broadphase.aabbTest(query.centre - reach, query.centre + reach, query);
+    // The broadphase's order is its own; ids give the same order on every run.
+    std::sort(query.found.begin(), query.found.end(), [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
+    for (ColliderState* cs : query.found) out.push_back(cs->c);
+    return out;
+}
+
 }  // namespace platform

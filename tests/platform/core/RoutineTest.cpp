@@ -91,10 +91,14 @@ TEST(Routines, ConditionAndFrameWaits) {
     w.Frames(1);
     EXPECT_EQ(c->stage, 2);
 
+    // One step a frame. (That a wait begun inside a frame skips the rest of
+    // it is pinned with the frame order, in LifecycleTest.)
     Waiter* f = MakeWaiter(w);
     f->StartRoutine(f->Frames(3));
-    EXPECT_EQ(f->stage, 0) << "NextFrame never resumes in the frame it was awaited";
-    w.Frames(3);
+    EXPECT_EQ(f->stage, 0) << "a started routine runs only to its first wait";
+    w.Frames(1);
+    EXPECT_EQ(f->stage, 1);
+    w.Frames(2);
     EXPECT_EQ(f->stage, 3);
 }
 
