@@ -69,7 +69,8 @@ AimSolution SolveDrag(const AimProblem& p) {
                     hi = mid;
                 }
             }
-            consider(0.5f * (lo + hi), (y - prevY) / (x - prevX));
+            // The elevation is a whole number, so the miss can jump across zero: take the nearer side.
+            consider(std::abs(MissFor(p, lo)) <= std::abs(MissFor(p, hi)) ? lo : hi, (y - prevY) / (x - prevX));
         }
         prevX = x;
         prevY = y;
