@@ -4,9 +4,11 @@
 #include "economy/ShopManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
+#include "enemies/SpawnManager.h"
 #include "flow/StatisticController.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +21,10 @@ using game::Player;
 namespace {
 
 // The stage label a person reads on the level's HUD; empty where it shows none.
-std::string StageLabel() { return ""; }
+std::string StageLabel() {
+    const game::SpawnManager* spawner = game::SpawnManager::Instance.Get();
+    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : "";
+}
 
 std::string Quoted(const std::string& s) {
     if (s.find_first_of(",\"\n") == std::string::npos) return s;
