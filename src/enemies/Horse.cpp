@@ -90,7 +90,8 @@ void Horse::Run(float volumeScale) {
 }
 
 void Horse::Damage(float dmg) {
-    if (Health <= 0) return;
+    // A horse that fell with its rider keeps its health but is dead all the same.
+    if (Health <= 0 || fallen_) return;
     RefreshSelectedRing(Health);
     Health -= dmg;
     if (Health <= 0) Dead();

@@ -41,7 +41,7 @@ public:
     void GetTarget();
     // The horse tutorial ended: a living horse starts running.
     void EndHelp();
-    // Ignored once Health <= 0; a selected horse's ring shows the health before the hit, over 50.
+    // Ignored once the horse is dead; a selected horse's ring shows the health before the hit, over 50.
     void Damage(float dmg);
     // The horse is killed, and its rider with it.
     void Dead();

@@ -1,5 +1,6 @@
 #include "flow/EndScreen.h"
 
+#include "economy/LocalizationManager.h"
 #include "economy/ShopManager.h"
 #include "flow/StatisticController.h"
 #include "platform/core/GameObject.h"
@@ -12,9 +13,10 @@
 namespace game::end_screen {
 
 namespace {
-// English texts of the "KillTxt" and "HeadTxt" labels.
-constexpr const char* kKillTxt = "Kills:";
-constexpr const char* kHeadTxt = "Headshots:";
+// Without a manager (a scene set-up fault) a text reads as a missing key does.
+std::string Localized(const char* key) {
+    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key) : ":)";
+}
 }  // namespace
 
 void ShowPanel(platform::GameObject* panel) {
@@ -36,8 +38,8 @@ void Fill(platform::GameObject* panel, platform::Text* kill, platform::Text* hea
     const int heads = stats ? stats->GetHeadShoot() : 0;
     const int coins = stats ? stats->GetCoin() : 0;
     ShowPanel(panel);
-    if (kill) kill->text = std::string(kKillTxt) + " " + std::to_string(kills);
-    if (headShoot) headShoot->text = std::string(kHeadTxt) + " " + std::to_string(heads);
+    if (kill) kill->text = Localized("KillTxt") + " " + std::to_string(kills);
+    if (headShoot) headShoot->text = Localized("HeadTxt") + " " + std::to_string(heads);
     if (earnedcoin) earnedcoin->text = std::to_string(coins);
     const bool loaded = AdsManager::Instance && AdsManager::Instance->isRewardLoaded();
     if (!loaded && rewardBtn) rewardBtn->SetActive(false);

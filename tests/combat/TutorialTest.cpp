@@ -125,12 +125,11 @@ TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
     ASSERT_EQ(w.Build(Scene(std::string(kHorseTutorial) + "," + kSelection + "," +
                             FromTemplate("Rider", "rider", "[3, 0, 15]"))),
               "");
-    w.Frames(1);
     ASSERT_TRUE(HelpHandHorse::Instance);
     GameObject& hand = *HelpHandHorse::Instance->hand;
     EXPECT_FALSE(hand.activeInHierarchy()) << "hidden until a horse enters";
-
-    HelpHandHorse::Instance->StartTutorial();
+    // The horse hands over to the tutorial as it starts.
+    w.Frames(1);
     GameObject& horse = *w.Find("Rider");
     EXPECT_TRUE(hand.activeInHierarchy());
     EXPECT_EQ(HelpHandHorse::Instance->horse.Get(), &horse);
@@ -161,12 +160,63 @@ TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
     EXPECT_EQ(Player::Instance->trackedFinger(), 0);
 }
 
+TEST(HorseTutorial, AHorseThatDiesBeforeItsTapEndsItTooAndTheFlagIsSaved) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(std::string(kHorseTutorial) + "," + FromTemplate("Rider", "rider", "[3, 0, 15]"))), "");
+    w.Frames(1);
+    // The horse handed over to the tutorial as it started: it stands, the hand shows.
+    GameObject& horse = *w.Find("Rider");
+    ASSERT_TRUE(HelpHandHorse::Instance);
+    EXPECT_TRUE(HelpHandHorse::Instance->hand->activeInHierarchy());
+    EXPECT_EQ(horse.GetComponent<Animator>()->GetInteger("State"), 0);
+    horse.GetComponent<Horse>()->Damage(1000);
+    w.Frames(1);
+    EXPECT_TRUE(Data_LoaderController::GetBool("TutorialHorse"));
+    EXPECT_FALSE(HelpHandHorse::Instance);
+    EXPECT_EQ(w.Find("HelpHandHorse"), nullptr);
+    EXPECT_EQ(horse.GetComponent<Animator>()->GetInteger("State"), 10) << "a dead horse does not run";
+}
+
+// A spawner with one stage of one archer, the player, and the shooting tutorial.
+std::string WavesScene() {
+    return std::string(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -6], "components": [{"type": "Camera"}]},
+      {"name": "Hero", "components": [{"type": "Player", "isPlayer": true}]},
+      {"name": "A0", "position": [0, 0, 12]},
+      {"name": "SpawnManager", "components": [{"type": "SpawnManager", "SpawnPoints": ["A0"],
+        "Levels": [{"nameLevel": "Level - 2", "EnemyLevels": [
+          {"prefabEnemy": "@templates/enemies/goblin", "isArcher": true}]}]}]},)") +
+           kShootingTutorial + "]}";
+}
+
+TEST(ShootingTutorial, TheWavesStartAfterTheLastDemonstrationOrAtOnceWithTheFlagSaved) {
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "flag saved" : "fresh");
+        TestWorld w;
+        if (saved) Data_LoaderController::SetBool("Tutorial", true);
+        ASSERT_EQ(w.Build(WavesScene()), "");
+        // A pass waits 1.5 s before its stage.
+        w.Seconds(1.7);
+        EXPECT_EQ(platform::FindObjectsOfType<Enemy>().size(), saved ? 1u : 0u);
+        if (saved) continue;
+        // The sixth shot, at 10.55 s, starts the first pass.
+        w.Seconds(10.55 - 1.7 + 1.4);
+        EXPECT_TRUE(platform::FindObjectsOfType<Enemy>().empty());
+        w.Seconds(0.3);
+        EXPECT_EQ(platform::FindObjectsOfType<Enemy>().size(), 1u);
+        EXPECT_TRUE(Data_LoaderController::GetBool("Tutorial"));
+    }
+}
+
 TEST(Tutorials, WithTheirFlagsSavedBothOverlaysGoAsTheLevelLoads) {
     TestWorld w;
     Data_LoaderController::SetBool("Tutorial", true);
     Data_LoaderController::SetBool("TutorialHorse", true);
-    ASSERT_EQ(w.Build(Scene(std::string(kShootingTutorial) + "," + kHorseTutorial)), "");
+    ASSERT_EQ(w.Build(Scene(std::string(kShootingTutorial) + "," + kHorseTutorial + "," +
+                            FromTemplate("Rider", "rider", "[3, 0, 15]"))),
+              "");
     w.Frames(1);
+    EXPECT_EQ(w.Find("Rider")->GetComponent<Animator>()->GetInteger("State"), 1) << "horses run at once";
     EXPECT_FALSE(HelpHand::Instance);
     EXPECT_FALSE(HelpHandHorse::Instance);
     EXPECT_EQ(w.Find("HelpHandOverlay"), nullptr);

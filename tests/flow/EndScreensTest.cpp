@@ -13,13 +13,13 @@
 #include "flow/StageComplete.h"
 #include "flow/StatisticController.h"
 #include "flow/UiTap.h"
+#include "platform/ads/RewardBasedVideoAd.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
-#include "platform/ads/RewardBasedVideoAd.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ const char* kArena = R"({"objects": [
   {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [80, 1, 80]}]},
   {"name": "Services", "components": [
     {"type": "SoundController", "Tap": "@sounds/tap.wav"}, {"type": "StatisticController"},
-    {"type": "DestroyerCharacter", "maxCount": 10}, {"type": "ShopManager"}, {"type": "SpawnManager"}, {"type": "AdsManager"}]},
+    {"type": "DestroyerCharacter", "maxCount": 10}, {"type": "ShopManager"}, {"type": "SpawnManager"}, {"type": "AdsManager"},
+    {"type": "LocalizationManager", "Language": [{"NameLang": "English", "FileNameLang": "lang/English.json"}]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Coins", "components": [{"type": "ScreenRect"}, {"type": "Text"}, {"type": "CoinController", "coinTxt": "Canvas/Coins"}]},
     {"name": "GameOver", "template": "@templates/ui/game_over"},
@@ -72,8 +73,6 @@ protected:
         enemy_test::Strike(w, "Hero/Body", 1000);
         ASSERT_TRUE(game::Player::Instance->isDead);
     }
-    // The viewer watched a video to the end.
-    static void EarnReward() { game::AdsManager::onRewardBasedVideoRewarded().Invoke(); }
     static int Wallet() { return game::ShopManager::Instance->GetCoin(); }
     static int Taps() { return static_cast<int>(Audio::Recording()->Plays("tap").size()); }
 
@@ -81,7 +80,9 @@ protected:
 };
 
 TEST_F(EndScreens, ARunWithNoKillsOpensTheDefeatScreenTwoGameSecondsAfterDeathWithZeroes) {
-    const int requests = platform::RewardBasedVideoAd::Instance().loadRequests();
+    // The advertiser has nothing to show today.
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
+    sdk.settings().failLoads = true;
     PlayerDies();
     w.Seconds(1.0);
     // The delay is game time: a stopped clock holds it.
@@ -91,46 +92,58 @@ TEST_F(EndScreens, ARunWithNoKillsOpensTheDefeatScreenTwoGameSecondsAfterDeathWi
     Time::SetTimeScale(1);
     w.Seconds(0.9);
     EXPECT_FALSE(Shown("Canvas/GameOver/Panel"));
+    const int requests = sdk.loadRequests();
     w.Seconds(0.15);
     ASSERT_TRUE(Shown("Canvas/GameOver/Panel"));
-    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills: 0", "Headshots: 0", "0"}));
+    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills 0", "Headshots 0", "0"}));
     // No video loaded: the offer goes for good, and a load is asked for.
     EXPECT_FALSE(Shown("Canvas/GameOver/Panel/Card/Reward"));
-    EXPECT_EQ(platform::RewardBasedVideoAd::Instance().loadRequests(), requests + 1);
-    // The panel opens with its animation and ends fully open, buttons working.
+    EXPECT_EQ(sdk.loadRequests(), requests + 1);
+    // The panel opens with its animation and ends fully open.
     w.Seconds(0.5);
     EXPECT_FLOAT_EQ(w.Find("Canvas/GameOver/Panel")->transform.localScale().x, 1);
+    // A video that loads later brings the offer back no more.
+    sdk.settings().failLoads = false;
+    w.Seconds(sdk.settings().loadDelay + 0.1);
+    ASSERT_TRUE(game::AdsManager::Instance->Stat_RewardIsLoaded());
+    EXPECT_FALSE(Shown("Canvas/GameOver/Panel/Card/Reward"));
 
     GameOver::Instance->RewardCoinX2();
-    EarnReward();
+    w.Seconds(sdk.settings().videoLength + 0.1);
     EXPECT_EQ(Wallet(), 0) << "doubling nothing pays nothing";
 }
 
-TEST_F(EndScreens, OneKillThenDeathShowsItAndOneRewardPaysTheRunsCoinsOnceMore) {
+TEST_F(EndScreens, OneKillThenDeathShowsItAndAWatchedVideoPaysTheRunsCoinsOnceMore) {
     KillGoblin("Body");
     EXPECT_EQ(Wallet(), 100);
     EXPECT_EQ(Label("Canvas/Coins"), "100");
     PlayerDies();
     w.Seconds(2.1);
-    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills: 1", "Headshots: 0", "100"}));
+    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills 1", "Headshots 0", "100"}));
+    ASSERT_TRUE(Shown("Canvas/GameOver/Panel/Card/Reward")) << "a video loaded meanwhile";
+    w.Seconds(0.5);  // fully open
 
-    // Pressed twice while no video could be shown: two listeners wait.
     Time::SetTimeScale(0.25f);
     const int taps = Taps();
-    GameOver::Instance->RewardCoinX2();
-    GameOver::Instance->RewardCoinX2();
+    ui_test::Tap(w, "Canvas/GameOver/Panel/Card/Reward");
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
+    ASSERT_TRUE(sdk.isShowing());
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_EQ(Taps(), taps + 2);
+    EXPECT_EQ(Taps(), taps + 1);
+    // Pressed again while the video runs: nothing more to show, one more listener waits.
+    GameOver::Instance->RewardCoinX2();
+    w.Seconds(1);
     EXPECT_EQ(Wallet(), 100) << "nothing before the reward";
 
-    EarnReward();
+    w.Seconds(sdk.settings().videoLength);
     EXPECT_EQ(Wallet(), 200) << "one video pays the run's coins once";
     EXPECT_EQ(game::Data_LoaderController::GetInt("Coin"), 200);
     EXPECT_EQ(Label("Canvas/Coins"), "200");
     EXPECT_FALSE(Shown("Canvas/GameOver/Panel/Card/Reward"));
     EXPECT_EQ(Label("Canvas/GameOver/Panel/Card/Coins/Earnedcoin"), "100") << "the run's count stays";
     EXPECT_EQ(game::AdsManager::onRewardBasedVideoRewarded().Count(), 0u);
-    EarnReward();
+    ui_test::Tap(w, "VideoStandIn/Close");
+    EXPECT_FALSE(sdk.isShowing());
     EXPECT_EQ(Wallet(), 200);
 }
 
@@ -138,19 +151,30 @@ TEST_F(EndScreens, StageCompleteCountsAHeadshotInBothAndContinueStartsANewRun) {
     game::SpawnManager::Instance->SetEnemiesLeft(2);
     KillGoblin("Head");
     EXPECT_EQ(game::SpawnManager::Instance->enemiesLeft(), 1);
+    w.Seconds(RewardBasedVideoAd::Instance().settings().loadDelay + 0.1);  // the first video in
     const float scale = 0.5f;  // the screen leaves the time scale alone
     Time::SetTimeScale(scale);
     StageComplete::Instance->OpenStageComplete();
     EXPECT_TRUE(Shown("Canvas/StageComplete/Panel"));
-    EXPECT_EQ(CompleteFigures(), (std::vector<std::string>{"Kills: 1", "Headshots: 1", "100"}));
-    EXPECT_FALSE(Shown("Canvas/StageComplete/Panel/Card/Reward"));
+    EXPECT_EQ(CompleteFigures(), (std::vector<std::string>{"Kills 1", "Headshots 1", "100"}));
+    EXPECT_TRUE(Shown("Canvas/StageComplete/Panel/Card/Reward"));
     EXPECT_EQ(Time::timeScale(), scale);
+    w.Seconds(0.5);  // fully open
 
-    // Its reward: no tap, no change of time scale.
+    // Its reward: no tap, no change of time scale; a video closed early pays nothing.
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
     const int taps = Taps();
-    StageComplete::Instance->RewardCoinX2();
-    EarnReward();
-    EXPECT_EQ(Wallet(), 200);
+    ui_test::Tap(w, "Canvas/StageComplete/Panel/Card/Reward");
+    ASSERT_TRUE(sdk.isShowing());
+    ui_test::Tap(w, "VideoStandIn/Close");
+    EXPECT_EQ(Wallet(), 100);
+    EXPECT_TRUE(Shown("Canvas/StageComplete/Panel/Card/Reward"));
+    w.Seconds(sdk.settings().loadDelay + 0.1);
+    ui_test::Tap(w, "Canvas/StageComplete/Panel/Card/Reward");
+    w.Seconds(sdk.settings().videoLength + 0.1);
+    EXPECT_EQ(Wallet(), 200) << "paid once, by the watched video";
+    EXPECT_FALSE(Shown("Canvas/StageComplete/Panel/Card/Reward"));
+    ui_test::Tap(w, "VideoStandIn/Close");
     EXPECT_EQ(Taps(), taps);
     EXPECT_EQ(Time::timeScale(), scale);
     Time::SetTimeScale(1);
@@ -166,7 +190,7 @@ TEST_F(EndScreens, StageCompleteCountsAHeadshotInBothAndContinueStartsANewRun) {
     // The next defeat counts only what came after Continue.
     PlayerDies();
     w.Seconds(2.1);
-    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills: 0", "Headshots: 0", "0"}));
+    EXPECT_EQ(DefeatFigures(), (std::vector<std::string>{"Kills 0", "Headshots 0", "0"}));
 }
 
 TEST(EndScreenExits, RestartAndExitRunTheNextSceneAtFullSpeedWithATap) {

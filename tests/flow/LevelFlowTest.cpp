@@ -173,12 +173,11 @@ TEST_F(MenuFlow, PlayReportsTwoLevelStartsPlaysTheTapAndOpensTheFirstLevelWithTh
     EXPECT_NE(w.Find("Skin_Archer"), nullptr) << "the equipped skin spawned";
 }
 
-TEST_F(MenuFlow, PlayAfterTheFirstWorldNamesTheSecondWhoseMissingSceneLeavesTheMenuRunning) {
+TEST_F(MenuFlow, PlayAfterTheFirstWorldOpensTheSecond) {
     Data_LoaderController::SetBool("Goblin_Complete", true);
     Tap(w, "Canvas/Play");
     EXPECT_EQ(AnalyticsSink::Events().back(), (Event{"level_start", "level_name", "Skelet"}));
-    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    EXPECT_TRUE(w.Logged("scene \"Skelet\" not loaded"));
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Skelet");
 }
 
 TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
@@ -188,10 +187,10 @@ TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
     // The buttons below the panel take no taps while it is open.
     Tap(w, "Canvas/Play");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    Tap(w, "Canvas/ShopPanel/Card/Close");
+    Tap(w, "Canvas/ShopPanel/Close");
     for (const char* b : {"Canvas/Play", "Canvas/Shop", "Canvas/Exit"}) EXPECT_TRUE(w.Find(b)->activeSelf()) << b;
     EXPECT_FALSE(w.Find("Canvas/ShopPanel")->activeSelf());
-    EXPECT_EQ(TapsPlayed(), 2);
+    EXPECT_EQ(TapsPlayed(), 3) << "the two buttons and the shop's first bow list";
 }
 
 TEST_F(MenuFlow, ExitQuitsTheApplication) {
@@ -205,7 +204,7 @@ TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
     ASSERT_TRUE(game::AdsManager::Instance->Stat_RewardIsLoaded()) << "the first video loaded during the start-up wait";
     const int coins = game::ShopManager::Instance->GetCoin();
     Tap(w, "Canvas/Shop");
-    Tap(w, "Canvas/ShopPanel/Card/Video");
+    Tap(w, "Canvas/ShopPanel/Video");
     ASSERT_TRUE(sdk.isShowing());
     ASSERT_NE(w.Find("VideoStandIn/Close"), nullptr);
     w.Seconds(sdk.settings().videoLength + 0.1);
@@ -218,7 +217,7 @@ TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
 
     // The next video (asked for at the close) is closed before its end: nothing.
     w.Seconds(sdk.settings().loadDelay + 0.1);
-    Tap(w, "Canvas/ShopPanel/Card/Video");
+    Tap(w, "Canvas/ShopPanel/Video");
     ASSERT_TRUE(sdk.isShowing());
     w.Seconds(1);
     Tap(w, "VideoStandIn/Close");
@@ -249,12 +248,12 @@ protected:
         w.LoadScene("Init");
         w.Seconds(3.1);
         SceneManager::LoadScene("Goblin");
-        w.Seconds(3);  // the goblins in place and one of them the target
+        w.Seconds(3);  // the first stage's goblin in place and the target
         ASSERT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
         Audio::Recording()->Clear();
     }
     void Pause() {
-        Tap(w, "Canvas/PauseButton");
+        Tap(w, "Level/Canvas/PauseButton");
         w.Seconds(0.5);
     }
     TestWorld w;
@@ -268,40 +267,40 @@ TEST_F(PauseFlow, PauseStopsGameTimeAndSwapsTheButtonForThePanelContinueUndoesIt
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(TapsPlayed(), 1);
     // The animations ran on real time although the game's clock stands.
-    EXPECT_FALSE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_TRUE(w.Find("Canvas/PausePanel")->activeSelf());
-    EXPECT_FLOAT_EQ(w.Find("Canvas/PausePanel")->GetComponent<PanelAnimation>()->progress(), 1);
+    EXPECT_FALSE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PausePanel")->activeSelf());
+    EXPECT_FLOAT_EQ(w.Find("Level/Canvas/PausePanel")->GetComponent<PanelAnimation>()->progress(), 1);
     const double gameTime = Time::time();
     w.Seconds(1);
     EXPECT_EQ(Time::time(), gameTime);
 
     const size_t arrows = w.world().FindObjectsOfType<game::Arrow>().size();
-    Tap(w, "Canvas/PausePanel/Card/Continue");
+    Tap(w, "Level/Canvas/PausePanel/Card/Continue");
     w.Seconds(0.5);
     EXPECT_EQ(w.world().FindObjectsOfType<game::Arrow>().size(), arrows) << "a tap on a button shoots nothing";
     EXPECT_FALSE(PauseController::Instance->isStatusPause);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(TapsPlayed(), 2);
-    EXPECT_TRUE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_FALSE(w.Find("Canvas/PausePanel")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_FALSE(w.Find("Level/Canvas/PausePanel")->activeSelf());
     EXPECT_GT(Time::time(), gameTime);
 }
 
 TEST_F(PauseFlow, RestartAndMenuFromPauseRunTheNextSceneAtFullSpeed) {
     PauseController* before = PauseController::Instance;
     Pause();
-    Tap(w, "Canvas/PausePanel/Card/Reload");
+    Tap(w, "Level/Canvas/PausePanel/Card/Reload");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
     ASSERT_TRUE(PauseController::Instance);
     EXPECT_NE(PauseController::Instance.Get(), before) << "a fresh level";
     EXPECT_FALSE(PauseController::Instance->isStatusPause);
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_TRUE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_FALSE(w.Find("Canvas/PausePanel")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_FALSE(w.Find("Level/Canvas/PausePanel")->activeSelf());
 
     w.Frames(5);
     Pause();
-    Tap(w, "Canvas/PausePanel/Card/Menu");
+    Tap(w, "Level/Canvas/PausePanel/Card/Menu");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(TapsPlayed(), 4);
@@ -312,10 +311,9 @@ TEST_F(PauseFlow, SceneSwitchesWhilePausedContinueBeforeTheNextSceneRuns) {
         void (game::ReloadScene::*op)();
         const char* scene;  // active after the switch
     };
-    // "Skelet" has no scene file yet: the arena keeps running, unpaused.
     int n = 0;
-    for (const Case& c : {Case{&game::ReloadScene::LoadScene2, "Goblin"}, Case{&game::ReloadScene::Reload, "Goblin"},
-                          Case{&game::ReloadScene::LoadScene1, "Goblin"}, Case{&game::ReloadScene::LoadScene3, "Goblin"}}) {
+    for (const Case& c : {Case{&game::ReloadScene::LoadScene2, "Skelet"}, Case{&game::ReloadScene::Reload, "Skelet"},
+                          Case{&game::ReloadScene::LoadScene1, "Goblin"}, Case{&game::ReloadScene::LoadScene3, "Samurai"}}) {
         ++n;
         if (!w.Find("Switch")) {
             ASSERT_EQ(w.Build(R"({"objects": [{"name": "Switch", "components": [{"type": "ReloadScene"}]}]})"), "");
@@ -330,8 +328,6 @@ TEST_F(PauseFlow, SceneSwitchesWhilePausedContinueBeforeTheNextSceneRuns) {
         EXPECT_EQ(Time::timeScale(), 1);
         w.Seconds(0.5);  // the pause button back in place
     }
-    EXPECT_TRUE(w.Logged("scene \"Skelet\" not loaded"));
-    EXPECT_TRUE(w.Logged("scene \"Samurai\" not loaded"));
 }
 
 }  // namespace

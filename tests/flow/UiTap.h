@@ -1,6 +1,7 @@
 #pragma once
 // A finger's tap in the middle of a widget's rectangle on screen: it reaches
 // the button only if the button is shown, laid out there and not covered.
+// Returns once what the tap created has had its first frame.
 #include "platform/core/GameObject.h"
 #include "platform/ui/ScreenRect.h"
 #include "support/TestWorld.h"
@@ -11,16 +12,18 @@
 
 namespace ui_test {
 
-inline void Tap(testing_support::TestWorld& w, const std::string& path) {
-    platform::GameObject* widget = w.Find(path);
-    ASSERT_NE(widget, nullptr) << path;
+inline void Tap(testing_support::TestWorld& w, platform::GameObject* widget, const std::string& what = "") {
+    ASSERT_NE(widget, nullptr) << what;
     auto* rect = widget->GetComponent<platform::ScreenRect>();
-    ASSERT_NE(rect, nullptr) << path;
+    ASSERT_NE(rect, nullptr) << what;
     const platform::Rect r = rect->screenRect();
     const float x = r.x + r.width / 2, y = r.y + r.height / 2;
     w.Press(0, x, y);
     w.Release(0, x, y);
-    w.Frames(2);
+    // Down, up (the click), and a frame for what the click made to start.
+    w.Frames(3);
 }
+
+inline void Tap(testing_support::TestWorld& w, const std::string& path) { Tap(w, w.Find(path), path); }
 
 }  // namespace ui_test

@@ -1,7 +1,10 @@
 #include "platform/scene/Application.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/DataDir.h"
 #include "platform/scene/Engine.h"
+
+#include <nlohmann/json.hpp>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -100,6 +103,30 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 const std::vector<std::string>& Application::openedLinks() { return gLinks; }
+
+std::string Application::identifier() {
+    static constexpr const char* kFile = "settings/store.json";
+    std::string text, error;
+    if (!data::DataDir::Read(kFile, text, error)) {
+        Debug::LogError(std::string(kFile) + ": " + error);
+        return "";
+    }
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("packageId") || !j["packageId"].is_string()) {
+        Debug::LogError(std::string(kFile) + ": expected {\"packageId\": text}");
+        return "";
+    }
+    const std::string id = j["packageId"].get<std::string>();
+    // The identifier ends up in a link: only the characters a package name may hold.
+    const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_';
+    });
+    if (!plain) {
+        Debug::LogError(std::string(kFile) + ": field 'packageId': \"" + id + "\" is not a package identifier");
+        return "";
+    }
+    return id;
+}
 
 std::string Application::LanguageOf(const std::string& localeOrName) {
     const std::string s = Lower(localeOrName);

@@ -35,6 +35,11 @@ public:
     // Links opened (or, headless, recorded) since the world was created.
     static const std::vector<std::string>& openedLinks();
 
+    // The application's package identifier ("com.example.game"), from
+    // data/settings/store.json ("packageId"). Empty, with one error line, when
+    // the file is missing or the identifier is not letters, digits, '.' and '_'.
+    static std::string identifier();
+
     // The system language's English name: "English", "Russian", "Ukrainian",
     // "Belarusian", "German", ... or "Unknown". From --language when given,
     // else from the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG: the first set).
