@@ -225,15 +225,17 @@ Routine SpawnManager::Spawn() {
     SelectedPointsID.clear();
     SelectedPointsVikingID.clear();
     SelectedPointsRiderID.clear();
-    Level* stage = NextStage();
-    if (!stage) co_return;
-    ShowStage(*stage);
+    if (Level* stage = NextStage()) RunStage(*stage);
+}
+
+void SpawnManager::RunStage(Level& stage) {
+    ShowStage(stage);
     const int countBefore = countEnemy;
-    for (const EnemyLevel& entry : stage->EnemyLevels) CreateEntry(entry, *stage);
+    for (const EnemyLevel& entry : stage.EnemyLevels) CreateEntry(entry, stage);
     // Only boss and archer entries mark their stage; a stage of riders, vikings
     // or empty entries would otherwise be taken again by the next scan.
-    stage->isActive = true;
-    Analytics::PleyLevelNum(stage->nameLevel);
+    stage.isActive = true;
+    Analytics::PleyLevelNum(stage.nameLevel);
     // Riders never count: a stage that added nothing to the count would wait
     // for a kill that never comes, so the next pass starts at once.
     if (countEnemy == countBefore && countEnemy <= 0) StartRoutine(Spawn());

@@ -84,6 +84,8 @@ public:
     int enemiesLeft() const { return countEnemy; }
     void SetEnemiesLeft(int count) { countEnemy = count; }
     int stageCounter() const { return countLevel; }
+    // A pass's last step for `stage`: the label, every entry created, the stage reported.
+    void RunStage(Level& stage);
 
 private:
     // Marks started stages done and returns the first stage neither started nor done, or null.
