@@ -212,24 +212,21 @@ struct StageArena {
 void BM_StageCreationRatio(benchmark::State& state) {
     StageArena arena;
     if (!arena.Prepare()) return state.SkipWithError("the stage did not create its ten enemies");
-    using Clock = std::chrono::steady_clock;
+    // Microseconds of one creation; the clean-up after it is not counted.
+    auto measure = [&](auto&& create) {
+        const auto t0 = std::chrono::steady_clock::now();
+        create();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        arena.Clear();
+        state.ResumeTiming();
+        return std::chrono::duration<double, std::micro>(t1 - t0).count();
+    };
     double pass = 0, direct = 0;
     long stages = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        arena.ByPass();
-        const auto t1 = Clock::now();
-        state.PauseTiming();
-        arena.Clear();
-        state.ResumeTiming();
-        const auto t2 = Clock::now();
-        arena.Direct();
-        const auto t3 = Clock::now();
-        state.PauseTiming();
-        arena.Clear();
-        state.ResumeTiming();
-        pass += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        direct += std::chrono::duration<double, std::micro>(t3 - t2).count();
+        pass += measure([&] { arena.ByPass(); });
+        direct += measure([&] { arena.Direct(); });
         ++stages;
     }
     if (stages == 0 || direct <= 0) return state.SkipWithError("nothing measured");
