@@ -216,6 +216,14 @@ Routine SpawnManager::Spawn() {
         }
         LevelManager::Instance->LevelComplete(scene, countLevel);
         const std::string nextScene = LevelManager::Instance->GetLevelName();
+        if (nextScene == scene) {
+            // The last world, finished, leads back to itself: loaded again it
+            // would end at once and load itself again, for ever. It starts over
+            // here instead.
+            Analytics::PleyLevel(nextScene);
+            StartOver();
+            co_return;
+        }
         platform::SceneManager::LoadScene(nextScene);
         Analytics::PleyLevel(nextScene);
         co_return;
@@ -226,6 +234,13 @@ Routine SpawnManager::Spawn() {
     SelectedPointsVikingID.clear();
     SelectedPointsRiderID.clear();
     if (Level* stage = NextStage()) RunStage(*stage);
+}
+
+void SpawnManager::StartOver() {
+    for (Level& stage : Levels) stage.isActive = stage.isComplete = false;
+    countLevel = 0;
+    if (!Levels.empty() && countLevelTxt) countLevelTxt->text = Levels.front().nameLevel;
+    StartRoutine(Spawn());
 }
 
 void SpawnManager::RunStage(Level& stage) {

@@ -90,6 +90,8 @@ public:
 private:
     // Marks started stages done and returns the first stage neither started nor done, or null.
     Level* NextStage();
+    // Every stage to be played again, from the first.
+    void StartOver();
     void ShowStage(Level& stage);
     void CreateEntry(const EnemyLevel& entry, Level& stage);
     // Draws a free index of `points` the way the stage table asks; false when none is free.
