@@ -50,7 +50,15 @@ void SceneManager::EndOfFrame() {
     if (!hasPending_) return;
     hasPending_ = false;
     std::string error;
-    if (!LoadNow(pending_, error)) Debug::LogError("scene \"" + pending_ + "\" not loaded: " + error);
+    lastError_.clear();
+    if (LoadNow(pending_, error)) return;
+    lastError_ = "scene \"" + pending_ + "\" not loaded: " + error;
+    Debug::LogError(lastError_);
+}
+
+std::string SceneManager::LastLoadError() {
+    SceneManager* s = Self();
+    return s ? s->lastError_ : std::string();
 }
 
 }  // namespace platform

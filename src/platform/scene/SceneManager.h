@@ -17,6 +17,10 @@ public:
     static std::string GetActiveSceneName();
     // Loads `name` at once (start-up); false with a message naming file, object and field.
     static bool LoadNow(const std::string& name, std::string& error);
+    // Why the last load asked for with LoadScene failed ("scene \"X\" not
+    // loaded: ..."); empty when it succeeded or none was asked for. Scripted
+    // runs turn a failed loadScene step into bad data.
+    static std::string LastLoadError();
 
     void EndOfFrame() override;
 
@@ -24,6 +28,7 @@ private:
     std::string active_;
     std::string pending_;
     bool hasPending_ = false;
+    std::string lastError_;
 };
 
 }  // namespace platform
