@@ -215,8 +215,10 @@ void Builder::ReadComponents(GameObject& go, const Node& list, bool overrideExis
         if (!kind) return ctx_.Error("unknown component kind \"" + type + "\"");
         Component* target = nullptr;
         if (overrideExisting) {
-            for (auto& existing : go.components())
-                if (reg.FindKind(typeid(*existing)) == kind) target = existing.get();
+            for (auto& existing : go.components()) {
+                const Component& held = *existing;
+                if (reg.FindKind(typeid(held)) == kind) target = existing.get();
+            }
         }
         if (!target) {
             if (!kind->make) return ctx_.Error("component kind \"" + type + "\" cannot be created on its own");
