@@ -63,6 +63,11 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     e.dataDir = options_.dataDir;
     e.saveDir = saveDir;
     world_ = Engine::CreateWorld(e);
+    // A module whose settings are bad data has logged why; nothing runs.
+    if (world_->exitCode() != 0) {
+        exitCode = world_->exitCode();
+        return false;
+    }
     if (recording_) {
         scenario_.seed = seed;
         scenario_.scene = scene;
@@ -143,7 +148,7 @@ bool Session::Play(const Scenario& scenario, float frameTime, long long frameLim
                 break;
             case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
             case ScenarioStep::Kind::LoadScene:
-                SceneManager::LoadScene(step.text);
+                SceneManager::LoadScene(step.text, false);  // a failure is this run's to report
                 loadStep = "steps[" + std::to_string(index) + "]";
                 break;
         }

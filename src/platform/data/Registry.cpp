@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,9 +100,11 @@ std::vector<std::string> Registry::KindNames() const {
 // ------------------------------------------------------------------ codec helpers
 
 namespace {
+// Whole numbers in full (2000000000, not 2e+09), others as a float shows them.
 std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    char buf[40];
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
 // A number too large for the float it goes into would turn into infinity and spread through the world.

@@ -13,10 +13,11 @@ SceneManager* Self() {
 }
 }  // namespace
 
-void SceneManager::LoadScene(const std::string& name) {
+void SceneManager::LoadScene(const std::string& name, bool logFailure) {
     if (SceneManager* s = Self()) {
         s->pending_ = name;
         s->hasPending_ = true;
+        s->logFailure_ = logFailure;
     } else {
         Debug::LogError("LoadScene(\"" + name + "\"): no scene manager in this world");
     }
@@ -53,7 +54,7 @@ void SceneManager::EndOfFrame() {
     lastError_.clear();
     if (LoadNow(pending_, error)) return;
     lastError_ = "scene \"" + pending_ + "\" not loaded: " + error;
-    Debug::LogError(lastError_);
+    if (logFailure_) Debug::LogError(lastError_);
 }
 
 std::string SceneManager::LastLoadError() {

@@ -11,8 +11,9 @@ namespace platform {
 
 class SceneManager : public Module {
 public:
-    // Asks for `name` to be loaded at the end of this frame.
-    static void LoadScene(const std::string& name);
+    // Asks for `name` to be loaded at the end of this frame. A failure is
+    // logged, unless the caller reports it itself (LastLoadError).
+    static void LoadScene(const std::string& name, bool logFailure = true);
     // Name of the scene last loaded.
     static std::string GetActiveSceneName();
     // Loads `name` at once (start-up); false with a message naming file, object and field.
@@ -28,6 +29,7 @@ private:
     std::string active_;
     std::string pending_;
     bool hasPending_ = false;
+    bool logFailure_ = true;
     std::string lastError_;
 };
 

@@ -82,6 +82,8 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideWithOneWarning) {
         {"empty", ""},
         {"a list", "[1, 2]"},
         {"an entry that is not a text", R"({"SaveData": 5})"},
+        // The parser alone would stop at the NUL and the next write would drop the rest.
+        {"a NUL byte after the entries", std::string("{\"SaveData\": \"x\"}\0{\"Other\": \"y\"}", 33)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -168,11 +170,13 @@ TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnce) {
     EXPECT_FALSE(Prefs::SetString("SaveData", "two"));
     EXPECT_EQ(Prefs::GetString("SaveData"), "two");
     EXPECT_EQ(Warnings(), 1);
+    EXPECT_NE(Prefs::Unsaved().find("Not a directory"), std::string::npos) << Prefs::Unsaved();
 
     // A working folder again: writes go through and a later failure warns afresh.
     Prefs::Open(dir.string());
     EXPECT_TRUE(Prefs::SetString("SaveData", "three"));
     EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(Prefs::Unsaved(), "");
 }
 
 }  // namespace
