@@ -41,6 +41,17 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
         ->capture_default_str();
     cli.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
     cli.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
+    cli.add_option("--autoplay", o.autoplay,
+                   "The bot plays from the start-up screen on, at this skill: novice or expert (a window to watch, "
+                   "or --headless to measure)")
+        ->check(CLI::IsMember({"novice", "expert"}));
+    cli.add_option("--runs", o.runs, "Autoplay: runs to play headless, run i with seed --seed + i")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    cli.add_option("--csv", o.csv, "Autoplay: the file of one row per stage played (default autoplay-SKILL.csv)");
+    cli.add_option("--max-minutes", o.maxMinutes, "Autoplay: game minutes after which a run stops")
+        ->check(CLI::Range(0.1, 100000.0))
+        ->capture_default_str();
     CLI::App* save = cli.add_subcommand("save", "Inspect the saved record");
     CLI::App* show = save->add_subcommand("show", "Print the saved tables decoded, one key a line");
     save->require_subcommand(1);

@@ -23,6 +23,10 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     bool saveShow = false;  // `archery save show`
+    std::string autoplay;   // the bot's skill; empty: a person plays
+    int runs = 1;           // autoplay runs
+    std::string csv;        // autoplay: the stage rows' file
+    double maxMinutes = 60; // autoplay: game minutes a run may take
 };
 
 // Parses argv. Returns an exit code to stop with (0 after --help), or nothing to run.

@@ -62,6 +62,7 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     e.screenHeight = options_.height;
     e.dataDir = options_.dataDir;
     e.saveDir = saveDir;
+    e.language = options_.language;
     world_ = Engine::CreateWorld(e);
     // A module whose settings are bad data has logged why; nothing runs.
     if (world_->exitCode() != 0) {

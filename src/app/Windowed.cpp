@@ -71,7 +71,7 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
 
 }  // namespace
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     const bool recording = !o.record.empty();
     // A recording that cannot be written is found out now, not after the session.
     if (recording && !CheckOutputs({o.record}, nullptr)) return kExitUsage;
@@ -82,8 +82,8 @@ int RunWindowed(const RunOptions& o) {
     wo.resizable = true;
     std::string error;
     if (!window.Open(wo, error)) {
-        if (recording) {
-            std::fprintf(stderr, "error: %s; --record needs a window\n", error.c_str());
+        if (recording || driver) {
+            std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
             return kExitUsage;
         }
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
@@ -114,7 +114,8 @@ int RunWindowed(const RunOptions& o) {
     if (recording) renderer.SetOutputSize(drawW, drawH);
     session.world().AddModule(std::move(owned));
     window.SetVsync(false);
-    Window::KeepAwake(true);
+    bool awake = false;  // the display follows the game's sleep timeout
+    Window::KeepAwake(awake);
 
     using Clock = FramePacer::Clock;
     FramePacer pacer;
@@ -153,10 +154,18 @@ int RunWindowed(const RunOptions& o) {
             }
         }
         if (quit) break;
+        if (awake != (Application::sleepTimeout() == Application::kNeverSleep)) {
+            awake = !awake;
+            Window::KeepAwake(awake);
+        }
         const auto now = Clock::now();
         const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        session.Frame(real);  // renders at its end
+        if (driver) {
+            if (!driver(session, [&] { session.Frame(real); })) quit = true;
+        } else {
+            session.Frame(real);  // renders at its end
+        }
         if (screenshot) {
             const std::string path = Timestamped(SaveFolder(o));
             if (SaveFrame(renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
@@ -174,7 +183,7 @@ int RunWindowed(const RunOptions& o) {
         // The game's target frame rate; the window never runs faster.
         std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
     }
-    Window::KeepAwake(false);
+    if (awake) Window::KeepAwake(false);
     if (recording) {
         if (!session.SaveRecording(error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -248,7 +257,7 @@ int RunScreenshot(const RunOptions& o) {
 
 #else  // built without the window (ARCHERY_WINDOW=OFF)
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     std::fprintf(stderr, "this build has no window; running headless\n");
     return RunHeadless(o);
 }

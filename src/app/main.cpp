@@ -1,4 +1,5 @@
 // archery: the game's one binary (windowed, headless, scripted, screenshot).
+#include "app/Autoplay.h"
 #include "app/ExitCode.h"
 #include "app/Options.h"
 #include "app/Runner.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
         return app::kExitUsage;
     }
     if (!options.screenshot.empty()) return app::RunScreenshot(options);
+    if (!options.autoplay.empty()) {
+        if (!options.script.empty() || !options.record.empty()) {
+            std::fprintf(stderr, "error: --autoplay plays by itself; it cannot go with --script or --record\n");
+            return app::kExitUsage;
+        }
+        return app::RunAutoplay(options);
+    }
     if (!options.script.empty()) return app::RunScript(options);
     if (!options.headless) return app::RunWindowed(options);
     return app::RunHeadless(options);

@@ -1,5 +1,8 @@
 #pragma once
-// The floating damage number: its text, coloured for head or other hits, gone after 2 s.
+// The floating damage number: its text, coloured for head or other hits, gone
+// after 2 s. A head hit's number starts offset from the hit, clear of the
+// "headshot" text shown over the head. Its motion on screen is its template's
+// (a RiseAndFade beside it).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -17,6 +20,8 @@ public:
     platform::Color32 Head{255, 255, 255, 255};
     platform::Color32 Other{255, 255, 255, 255};
     platform::Ref<platform::Text> textFloat;
+    // Where a head hit's number starts, from the hit, in canvas units.
+    platform::Vector2 headOffset{0, 0};
 
     void SetText(const std::string& txt, bool isHead);
 

@@ -1,6 +1,7 @@
 #include "combat/Player.h"
 
 #include "combat/Bow.h"
+#include "combat/DragRule.h"
 #include "combat/HelpHand.h"
 #include "combat/HelpHandHorse.h"
 #include "combat/Trajectory.h"
@@ -55,14 +56,6 @@ namespace {
 
 [[maybe_unused]] const bool registered = platform::Engine::AddResetHook([] { Player::Instance = nullptr; });
 
-// The drag constants are tuned to the level camera (see the test scene's camera).
-constexpr float kDragDepth = 10;        // units in front of the camera a touch point is taken at
-constexpr float kDragScale = 30;        // the world point is divided by this
-constexpr float kPitchPerUnit = 75;     // degrees of pitch per unit of drag
-constexpr float kPitchLimit = 35;       // degrees either way
-constexpr float kDrawPerUnit = 600;     // draw per unit of drag, up to 100
-constexpr float kLaunchScale = 18.52026f;
-constexpr float kLaunchDivisor = 125;
 constexpr float kOffset = 0.1f;         // the release's random spread on x and z
 
 // The world point tutorial shots fly toward when nothing is selected.
@@ -124,7 +117,7 @@ void Player::Change(Horse* horse) {
 Vector3 Player::DragPoint(const Vector2& screen) const {
     platform::Camera* camera = platform::Camera::main();
     if (!camera) return Vector3(0, 0, 0);
-    return camera->ScreenToWorldPoint(Vector3(screen, kDragDepth)) / kDragScale;
+    return camera->ScreenToWorldPoint(Vector3(screen, DragRule::kDragDepth)) / DragRule::kDragScale;
 }
 
 void Player::SetSpinePitch() {
@@ -135,13 +128,8 @@ void Player::SetSpinePitch() {
 
 void Player::DragTo(const Vector3& point) {
     newPosForce = point;
-    const float d = glm::distance(startPosForce, newPosForce);
-    // Level with the start point: the pitch keeps its value.
-    if (newPosForce.y > startPosForce.y) angleRotationY = kPitchPerUnit * d;
-    else if (newPosForce.y < startPosForce.y) angleRotationY = -kPitchPerUnit * d;
-    angleRotationY = std::clamp(angleRotationY, -kPitchLimit, kPitchLimit);
-    // Pulling down raises the shot: pitch 35 gives 0, pitch -35 gives 100.
-    power = std::trunc((kPitchLimit - angleRotationY) * 100.f / (2 * kPitchLimit));
+    angleRotationY = DragRule::Pitch(startPosForce, newPosForce, angleRotationY);
+    power = DragRule::Elevation(angleRotationY);
     SetSpinePitch();
 }
 
@@ -151,12 +139,8 @@ Vector3 Player::Muzzle() const {
 }
 
 Vector3 Player::LaunchToward(const Vector3& muzzle, const Vector3& aimPoint, float& draw) const {
-    const Vector3 toTarget = aimPoint - muzzle;
-    const Vector3 n = glm::length(toTarget) > 0 ? glm::normalize(toTarget) : Vector3(0, 0, 0);
-    const float elevation = power / 100.f;  // from the drag
-    draw = std::clamp(glm::distance(startPosForce, newPosForce) * kDrawPerUnit, 0.f, 100.f);
-    // Not normalised: the elevation lifts the shot on top of the flat direction.
-    return Vector3(n.x, elevation, n.z) * kLaunchScale * draw / kLaunchDivisor;
+    draw = DragRule::Draw(glm::distance(startPosForce, newPosForce));
+    return DragRule::Launch(muzzle, aimPoint, power, draw);
 }
 
 void Player::ResetAfterShot() {
@@ -165,7 +149,7 @@ void Player::ResetAfterShot() {
     // its draw against this stale point.
     startPosForce = platform::Input::mousePosition();
     newPosForce = platform::Input::mousePosition();
-    angleRotationY = std::clamp((startPosForce.y - newPosForce.y) / -5.f, -kPitchLimit, kPitchLimit);
+    angleRotationY = std::clamp((startPosForce.y - newPosForce.y) / -5.f, -DragRule::kPitchLimit, DragRule::kPitchLimit);
 }
 
 Vector3 Player::GetOffset() {
@@ -302,6 +286,7 @@ void Player::Dead(Vector3 force, GameObject* partBody) {
 void Player::HahahaBoss() {
     if (Congratulation::Instance) Congratulation::Instance->OpenCongratulation();
     if (SoundController::Instance) SoundController::Instance->PlayVictory();
+    if (spineRotationX && !isHahaha) spineRestRotation = spineRotationX->transform.localRotation();
     isHahaha = true;
     if (spineRotationX) spineRotationX->transform.SetLocalEulerAngles(Vector3(0, 175, 0));
     if (weapon) weapon->DisableAttack();
@@ -326,6 +311,7 @@ void Player::HahahaBoss() {
 platform::Routine Player::hah() {
     co_await platform::WaitForSeconds(4);
     isHahaha = false;
+    if (spineRotationX) spineRotationX->transform.SetLocalRotation(spineRestRotation);
     platform::Debug::Log("OpenStageComplete");
     if (StageComplete::Instance) StageComplete::Instance->OpenStageComplete();
 }

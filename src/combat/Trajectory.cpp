@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/data/Registry.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 
@@ -22,6 +23,9 @@ namespace game {
 using platform::Vector3;
 
 namespace {
+// The probe around each sample: a sphere swept a little along +x.
+constexpr float kProbeRadius = 1;
+constexpr float kProbeSweep = 0.3f;
 [[maybe_unused]] const bool registered = platform::Engine::AddResetHook([] { Trajectory::Instance = nullptr; });
 }
 
@@ -64,8 +68,13 @@ Vector3 Trajectory::CalculatePosition(float elapsedTime, const Vector3& force, c
     const Vector3 p = platform::Physics::gravity() * t * t * 0.5f * accuracyWeapon + force * t + startPos;
     // Every shape the sweep meets, not just the nearest: a nearer shape of
     // another kind (the ground, a horse, the player) must not hide an enemy.
-    for (const platform::RaycastHit& hit : platform::Physics::SphereCastAll(p, 1.f, Vector3(1, 0, 0), 0.3f))
+    for (const platform::RaycastHit& hit : platform::Physics::SphereCastAll(p, kProbeRadius, Vector3(1, 0, 0), kProbeSweep))
         if (hit.gameObject && hit.gameObject->CompareTag("Enemy")) return Vector3(0, 0, 0);
+    // A sweep does not report the shapes it starts inside, and a sample inside
+    // an enemy is the plainest contact of all: without this the line ran on
+    // through every enemy.
+    for (const platform::Collider* c : platform::Physics::OverlapSphere(p, kProbeRadius))
+        if (c->gameObject().CompareTag("Enemy")) return Vector3(0, 0, 0);
     return p;
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/BossLevelHelp.h"
 
+#include "economy/Data_LoaderController.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/scene/Engine.h"
@@ -15,6 +16,10 @@ namespace {
 }  // namespace
 
 void BossLevelHelp::OnCreate() { Instance = this; }
+
+void BossLevelHelp::OnStart() {
+    if (Data_LoaderController::HasKey("Goblin_BossComplete")) DestroyTextHelp();
+}
 
 void BossLevelHelp::DestroyTextHelp() {
     if (TextHelp) platform::Destroy(TextHelp.Get());

@@ -1,6 +1,7 @@
 #include "enemies/SelectedEnemy.h"
 
 #include "combat/Character.h"
+#include "combat/HelpHandHorse.h"
 #include "combat/Player.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
@@ -86,8 +87,11 @@ void SelectedEnemy::Taps() {
             Select(*enemy);
         } else if (Horse* tapped = struck.GetComponent<Horse>()) {
             horse = tapped;
-            if (tapped->Health > 0) Select(*tapped, kHorseRingTap);
-            // Ending the horse tutorial on this tap comes with the tutorials.
+            if (tapped->Health > 0) {
+                Select(*tapped, kHorseRingTap);
+                // The tap the horse tutorial waits for: it ends, and the tutorial horse starts running.
+                if (HelpHandHorse::Instance) HelpHandHorse::Instance->EndHelp();
+            }
         }
     }
 }

@@ -20,6 +20,8 @@ void SpawnPlayer::OnCreate() {
         platform::Debug::LogError("SpawnPlayer on '" + gameObject().Path() + "': no SpawnPosPlayer set");
         return;
     }
+    // The DB's own synchronisation comes at its start, after this; it is the same step, so repeating it is harmless.
+    DB::Instance->InitSkin();
     // Every equipped skin gets a model: two equipped means two characters.
     for (const Skin& skin : DB::Instance->Skin->Skins)
         if (skin.isEquip)

@@ -3,8 +3,10 @@
 // equipped skin of the catalogue, in list order, at the spawn point.
 //
 // It runs while the scene's components are being created, before any of them
-// starts, so it reads flags that a DB synchronised earlier in the run; the
-// scene's own DB must come before it in the file (or be kept across loads).
+// starts, so before the scene's DB would synchronise the catalogue with the
+// store: it synchronises the skins itself, and a level scene loaded first in a
+// run shows the equipped skin too. The scene's DB must come before it in the
+// file (or be kept across loads).
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

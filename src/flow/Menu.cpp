@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "services/AdsManager.h"
 #include "services/Analytics.h"
+#include "services/Interstitial.h"
 
 namespace game {
 
@@ -71,11 +72,9 @@ void Menu::CloseShop() {
 
 void Menu::Get500() {
     if (!AdsManager::Instance || !AdsManager::Instance->isRewardLoaded()) return;
-    // The menu may be gone when the reward comes; reach it through a reference.
+    // The menu may be gone when the reward comes: the registration is tied to it.
     platform::Ref<Menu> self = this;
-    Interstitial::ShowRewardedVideo().OnRewardedVideoRewarded([self] {
-        if (self) self->Get500coin();
-    });
+    Interstitial::ShowRewardedVideo().OnRewardedVideoRewarded([self] { self->Get500coin(); }, platform::Ref<platform::Object>(self));
 }
 
 void Menu::Get500coin() {

@@ -10,7 +10,8 @@ ARCHERY_KIND(StatisticController) {
         .Field("headShoot", &StatisticController::headShoot)
         .Field("coin", &StatisticController::coin)
         .Op("Kill", &StatisticController::Kill)
-        .Op("HeadShoot", &StatisticController::HeadShoot);
+        .Op("HeadShoot", &StatisticController::HeadShoot)
+        .Op("ResetStatisctick", &StatisticController::ResetStatisctick);
 }
 
 namespace {
@@ -24,5 +25,11 @@ void StatisticController::Kill() { kill += 1; }
 void StatisticController::HeadShoot() { headShoot += 1; }
 
 void StatisticController::Coin(int countCoin) { coin += countCoin; }
+
+void StatisticController::ResetStatisctick() {
+    kill = 0;
+    headShoot = 0;
+    coin = 0;
+}
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
-// The run's counters: kills, kills by headshot, coins earned. Not persisted.
+// The run's counters: kills, kills by headshot, coins earned. A run is what
+// happened since the scene loaded or since the stage-complete screen was
+// closed. Not persisted.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -20,6 +22,11 @@ public:
     void HeadShoot();
     // The coins of a kill (the coin award).
     void Coin(int countCoin);
+    int GetKill() const { return kill; }
+    int GetHeadShoot() const { return headShoot; }
+    int GetCoin() const { return coin; }
+    // All three counters back to 0.
+    void ResetStatisctick();
 };
 
 }  // namespace game

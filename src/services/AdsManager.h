@@ -1,45 +1,46 @@
 #pragma once
-// The rewarded-video service, for now only what the menu calls: whether a
-// video is loaded (asking for one when none is), showing it, and a one-shot
-// listener for the reward. The advertising stand-in is not wired in yet, so
-// no video ever loads: isRewardLoaded() asks for one and answers false. The
-// first copy created wins; a later one destroys its own object.
+// The rewarded-video service: initialises the advertising SDK, keeps one
+// rewarded video loaded (the first request when it first becomes active, a
+// new one after every close and whenever a screen finds none loaded) and
+// turns the SDK's notifications into log lines and the reward event. The
+// first copy created wins; a later one destroys its own object. While it
+// lives the screen never sleeps.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "services/GameEvent.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
+namespace platform {
+class RewardBasedVideoAd;
+}
+
 namespace game {
-
-// A list of listeners raised in registration order.
-class GameEvent {
-public:
-    using Listener = std::function<void()>;
-    // Returns an id for Remove.
-    int Add(Listener listener);
-    void Remove(int id);
-    void Invoke();
-    size_t Count() const { return listeners_.size(); }
-
-private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
-};
 
 class AdsManager : public platform::Component {
 public:
     static inline platform::Ref<AdsManager> Instance;
 
-    std::string reward_ID;      // the rewarded-video ad unit (Android)
-    std::string reward_ID_IOS;  // the same for iOS; not read here
+    // The rewarded-video ad unit (Android) and its iOS twin (not read here); when
+    // the scene leaves them empty they come from the advertising settings.
+    std::string reward_ID;
+    std::string reward_ID_IOS;
 
-    // Raised when the viewer earns the reward.
+private:
+    platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the SDK's shared object, once active
+
+public:
+    // Shared with the facade's events (Interstitial). Only the rewarded one is raised here.
+    static GameEvent& onRewardBasedVideoLoaded();
+    static GameEvent& onRewardBasedVideoStarted();
+    static GameEvent& onRewardBasedVideoClosed();
     static GameEvent& onRewardBasedVideoRewarded();
 
     void OnCreate() override;
-    // Asks the advertising service for a rewarded video of reward_ID.
+    void OnStart() override;
+    void OnDestroy() override;
+    // Asks the SDK to load a rewarded video of reward_ID, with a default request.
     void RequestRewardBasedVideo();
     // Asks for a video first when none is loaded; whether one is loaded now.
     bool isRewardLoaded();
@@ -48,23 +49,17 @@ public:
     // Shows the loaded video; nothing when none is loaded.
     void ShowReward();
 
-    // Requests made so far (the stand-in has no service to send them to).
-    int requestCount() const { return requests_; }
+    // The SDK's seven notifications.
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+    void HandleRewardBasedVideoOpened();
+    void HandleRewardBasedVideoStarted();
+    void HandleRewardBasedVideoRewarded(const std::string& type, double amount);
+    void HandleRewardBasedVideoClosed();
+    void HandleRewardBasedVideoLeftApplication();
 
 private:
-    bool loaded_ = false;
-    int requests_ = 0;
-};
-
-// The facade through which screens ask for a video and register what the
-// reward does; each registration fires once.
-class Interstitial {
-public:
-    static Interstitial& instance();
-    // AdsManager.Instance.ShowReward(), then the facade.
-    static Interstitial& ShowRewardedVideo();
-    // Calls `action` the next time the reward is earned, then forgets it.
-    Interstitial& OnRewardedVideoRewarded(std::function<void()> action);
+    std::vector<int> subscriptions_;  // one per notification, in subscription order
 };
 
 }  // namespace game

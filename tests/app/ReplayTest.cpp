@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -139,6 +140,11 @@ TEST_F(Replay, AnUnrecordedSessionRunsOnRealFrameTimesAndWritesNothing) {
     std::string error;
     EXPECT_TRUE(live.SaveRecording(error));
     EXPECT_TRUE(live.Recorded().steps.empty());
+    // Nothing on disk but the save store's own file.
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) written.push_back(fs::relative(e.path(), dir).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"save", "save/prefs.json"}));
 }
 
 TEST_F(Replay, ABrokenSceneStopsTheSessionWithExitCodeTwo) {

@@ -86,6 +86,17 @@ TEST_P(DamageRules, HitsEndInTheExpectedState) {
         EXPECT_EQ(head->name, "DummyHead");
         EXPECT_EQ(arrow->transform().parent(), &head->transform);
     }
+    // A head broken off without a contact is thrown toward -x.
+    if (c.brokenHeads > 0 && c.hits.back().zone.empty()) {
+        ASSERT_FALSE(DestroyerCharacter::Instance->DeadCharacters.empty());
+        GameObject* head = DestroyerCharacter::Instance->DeadCharacters.back().Get();
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->name, "DummyHead");
+        w.Seconds(0.05);
+        const Vector3 v = head->GetComponent<Rigidbody>()->velocity();
+        EXPECT_LT(v.x, -0.5f);
+        EXPECT_NEAR(v.z, 0, 0.1f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0, true, false, false, 1, 1, 1, {"10", "2"}, 2, 2},
         DamageCase{"BodyHitResetsTheCount", R"("Health": 30)", {{"Head", 5}, {"Body", 1}, {"Head", 5}},
                    9, false, true, false, 0, 0, 0, {"10", "1", "10"}, 2, 3},
+        DamageCase{"ContactlessHitKeepsTheCount", R"("Health": 30)", {{"Head", 5}, {"", 1}, {"Head", 1}},
+                   0, true, false, false, 1, 1, 1, {"10", "2"}, 2, 2},
         DamageCase{"FatalHeadshotBreaksTheHeadAndCountsKillAndHeadshot", R"("Health": 30)", {{"Head", 15}},
                    0, true, false, false, 1, 1, 1, {"30"}, 1, 1},
         DamageCase{"BossHeadshotsShowTextsButKeepHeadAndHelmet", R"("Health": 30, "isBoss": true)",

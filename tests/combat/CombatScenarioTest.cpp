@@ -6,34 +6,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-using testing_support::RunArchery;
 using testing_support::dump::Component;
 
 namespace {
 
-TEST(CombatScenario, DragAndReleaseSticksAnArrowInADummy) {
-    std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("archery-combat-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/combat-shot.json";
-    std::string out;
-    const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
-                             " --dump-state " + (dir / "state.json").string(),
-                         out);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("combat shot done"), std::string::npos) << out;
+class CombatScenario : public testing_support::BinaryRun {};
 
-    std::ifstream in(dir / "state.json");
-    const json state = json::parse(in, nullptr, false);
-    fs::remove_all(dir);
+TEST_F(CombatScenario, DragAndReleaseSticksAnArrowInADummy) {
+    const ScriptedRun run = RunScenario("combat-shot");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("combat shot done"), std::string::npos) << run.out;
+    const json& state = run.state;
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["scene"], "Test");
 

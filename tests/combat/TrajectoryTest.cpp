@@ -110,6 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Trajectory, CutOff, ::testing::Values(
     CutCase{"horse_is_passed_through", "Horse", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An enemy right across the path: sample 8 (z 6.4) lies inside it, so close
+// that a sweep from there reports nothing; the line must still end there.
+TEST(Trajectory, ASampleInsideAnEnemyCutsTheLine) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(R"({"name": "Wall", "tag": "Enemy", "position": [0, 5, 6.5],
+                                "components": [{"type": "BoxCollider", "size": [8, 20, 1]}]})")),
+              "");
+    w.Frames(2);
+    Trajectory::Instance->SetTrajectory({0, 0, 10}, {0, 5, 0}, 1, 45);
+    const auto& dots = Trajectory::Instance->Dots();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(dots[i]->activeSelf(), i < 8) << "dot " << i;
+}
+
 TEST(Trajectory, SampleAtTheWorldOriginCutsTheLine) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene()), "");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -117,13 +119,25 @@ TEST_F(SaveRecord, RelaunchReturnsEveryValueUnchangedInTheSameOrder) {
     EXPECT_EQ(Store::integersDict.entries().front().first, "i4");
 }
 
+// A save folder nested so deep that the store's own files fit the system's
+// path limit but a copy's longer name does not: no copy can be written there.
+std::string FolderWithoutRoomForACopy(const std::string& root) {
+    const size_t length = PATH_MAX - 30;  // "/prefs.json" fits, "/SaveData.unreadable.<time>.txt" does not
+    std::string folder = root;
+    while (folder.size() < length) folder += "/" + std::string(std::min<size_t>(200, length - folder.size() - 1), 'd');
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // A record that cannot be read in full: the readable entries are kept, the
 // whole record is copied aside, one warning, and the clean record is stored.
+// When no copy can be written the record on disk is left as it is.
 TEST_F(SaveRecord, DamagedRecordKeepsWhatCanBeReadAndACopyOfTheRest) {
     struct Case {
         const char* name;
         const char* stored;
         const char* loaded;  // the record of the tables after the launch
+        bool roomForACopy = true;
     };
     const Case cases[] = {
         {"not JSON", R"({"s":"","i":"Coin&1)", kEmptyRecord},
@@ -138,16 +152,25 @@ TEST_F(SaveRecord, DamagedRecordKeepsWhatCanBeReadAndACopyOfTheRest) {
         // No set stores one, so a decimal that is not finite is damage like any other.
         {"decimals that are not finite", R"({"s":"","i":"Coin&5","f":"a&nan|b&inf|c&-infinity|d&1e39|Gain&0.5"})",
          R"({"s":"","i":"Coin&5","f":"Gain&0.5"})"},
+        {"no room for a copy", R"({"s":"","i":"Coin&5|junk","f":""})", R"({"s":"","i":"Coin&5","f":""})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        dir = c.roomForACopy ? root : FolderWithoutRoomForACopy(root);
         StoreRecord(c.stored);
         Launch();
         EXPECT_EQ(Store::Record(), c.loaded);
         EXPECT_EQ(Warnings(), 1);
         EXPECT_EQ(w->CountLogged("the saved record could not be read completely"), 1);
+        if (!c.roomForACopy) {
+            // The only whole copy is the one on disk: it stays, and the warning holds it too.
+            EXPECT_EQ(RecordOnDisk(), c.stored);
+            EXPECT_TRUE(w->Logged(std::string("no copy could be written, the record was: ") + c.stored));
+            EXPECT_TRUE(save_test::FilesStartingWith(dir, "SaveData.unreadable.").empty());
+            continue;
+        }
         const auto copies = save_test::FilesStartingWith(dir, "SaveData.unreadable.");
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(save_test::ReadBytes(dir + "/" + copies[0]), c.stored);

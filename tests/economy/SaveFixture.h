@@ -46,11 +46,11 @@ inline std::vector<std::string> FilesStartingWith(const std::string& dir, const 
 
 class SaveTest : public ::testing::Test {
 protected:
-    SaveTest() : dir(MakeTempDir("archery-save")) {}
+    SaveTest() : root(MakeTempDir("archery-save")), dir(root) {}
     ~SaveTest() override {
         w.reset();
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove_all(root, ec);
     }
 
     // Starts the game (a new world: the store loads the save folder's record).
@@ -82,7 +82,8 @@ protected:
 
     int Warnings() const { return w->CountLogged("warning: "); }
 
-    std::string dir;
+    std::string root;  // the test's temporary folder, removed at its end
+    std::string dir;   // the save folder: the root unless a test moves it inside
     std::unique_ptr<testing_support::TestWorld> w;
 };
 

@@ -101,4 +101,13 @@ TEST_F(Spawn, LevelSceneBuildsThePlayerFromTheMenusFlags) {
     EXPECT_EQ(Models(), std::vector<std::string>{"S3"});
 }
 
+// `archery --scene Level` on a fresh save: no DB has started before the spawn reads the flags.
+TEST_F(Spawn, ALevelSceneLoadedFirstInARunShowsTheEquippedSkin) {
+    Launch(kFixtures);
+    Store::SetBool("Buy_S2", true);
+    Store::SetBool("Equip_S2", true);
+    w->LoadScene("Level");
+    EXPECT_EQ(Models(), (std::vector<std::string>{"S1", "S2"})) << "the default skin, and the one the store equips";
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ inline const char* kServices = R"(
     {"type": "SoundController", "Pains": ["@sounds/pain1.wav", "@sounds/pain2.wav"],
      "Deads": ["@sounds/death1.wav", "@sounds/death2.wav"], "Hahaha": ["@sounds/laugh1.wav", "@sounds/laugh2.wav"],
      "PreFatality": "@sounds/dizzy.wav", "Fatality": "@sounds/fatality.wav", "FatalityDestroyBoss": "@sounds/splat.wav",
-     "StepViking": "@sounds/steps.wav", "Victory": "@sounds/fanfare.wav", "SelectedEnemy": "@sounds/blip.wav"},
+     "StepViking": "@sounds/steps.wav", "RiderHorse": "@sounds/gallop.wav", "Victory": "@sounds/fanfare.wav", "SelectedEnemy": "@sounds/blip.wav"},
     {"type": "StatisticController"}, {"type": "DestroyerCharacter", "maxCount": 10}, {"type": "ShopManager"},
     {"type": "SpawnManager"}, {"type": "PauseController"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

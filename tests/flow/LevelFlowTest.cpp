@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ads/RewardBasedVideoAd.h"
 #include "services/AdsManager.h"
 #include "support/TestWorld.h"
 
@@ -172,12 +173,11 @@ TEST_F(MenuFlow, PlayReportsTwoLevelStartsPlaysTheTapAndOpensTheFirstLevelWithTh
     EXPECT_NE(w.Find("Skin_Archer"), nullptr) << "the equipped skin spawned";
 }
 
-TEST_F(MenuFlow, PlayAfterTheFirstWorldNamesTheSecondWhoseMissingSceneLeavesTheMenuRunning) {
+TEST_F(MenuFlow, PlayAfterTheFirstWorldOpensTheSecond) {
     Data_LoaderController::SetBool("Goblin_Complete", true);
     Tap(w, "Canvas/Play");
     EXPECT_EQ(AnalyticsSink::Events().back(), (Event{"level_start", "level_name", "Skelet"}));
-    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    EXPECT_TRUE(w.Logged("scene \"Skelet\" not loaded"));
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Skelet");
 }
 
 TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
@@ -187,10 +187,10 @@ TEST_F(MenuFlow, ShopButtonsSwapTheMenuForThePanelAndBack) {
     // The buttons below the panel take no taps while it is open.
     Tap(w, "Canvas/Play");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
-    Tap(w, "Canvas/ShopPanel/Card/Close");
+    Tap(w, "Canvas/ShopPanel/Close");
     for (const char* b : {"Canvas/Play", "Canvas/Shop", "Canvas/Exit"}) EXPECT_TRUE(w.Find(b)->activeSelf()) << b;
     EXPECT_FALSE(w.Find("Canvas/ShopPanel")->activeSelf());
-    EXPECT_EQ(TapsPlayed(), 2);
+    EXPECT_EQ(TapsPlayed(), 3) << "the two buttons and the shop's first bow list";
 }
 
 TEST_F(MenuFlow, ExitQuitsTheApplication) {
@@ -199,20 +199,30 @@ TEST_F(MenuFlow, ExitQuitsTheApplication) {
     EXPECT_TRUE(Application::isQuitting());
 }
 
-TEST_F(MenuFlow, CoinsForAVideoAskForOneAndPayOnlyTheReward) {
-    game::AdsManager& ads = *game::AdsManager::Instance;
+TEST_F(MenuFlow, CoinsForAVideoArePaidForAWatchedVideoAndNotForOneClosedEarly) {
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
+    ASSERT_TRUE(game::AdsManager::Instance->Stat_RewardIsLoaded()) << "the first video loaded during the start-up wait";
     const int coins = game::ShopManager::Instance->GetCoin();
-    const int requests = ads.requestCount();
-    // No video is ever loaded here: the press only asks for one.
     Tap(w, "Canvas/Shop");
-    Tap(w, "Canvas/ShopPanel/Card/Video");
-    EXPECT_EQ(ads.requestCount(), requests + 1);
-    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins);
-    EXPECT_EQ(game::AdsManager::onRewardBasedVideoRewarded().Count(), 0u) << "no listener without a video";
-
-    w.Find("Menu")->GetComponent<game::Menu>()->Get500coin();
-    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000);
+    Tap(w, "Canvas/ShopPanel/Video");
+    ASSERT_TRUE(sdk.isShowing());
+    ASSERT_NE(w.Find("VideoStandIn/Close"), nullptr);
+    w.Seconds(sdk.settings().videoLength + 0.1);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000) << "paid when earned";
+    Tap(w, "VideoStandIn/Close");
+    EXPECT_FALSE(sdk.isShowing());
+    EXPECT_EQ(w.Find("VideoStandIn"), nullptr);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000) << "exactly once";
     EXPECT_EQ(Data_LoaderController::GetInt("Coin"), coins + 1000);
+
+    // The next video (asked for at the close) is closed before its end: nothing.
+    w.Seconds(sdk.settings().loadDelay + 0.1);
+    Tap(w, "Canvas/ShopPanel/Video");
+    ASSERT_TRUE(sdk.isShowing());
+    w.Seconds(1);
+    Tap(w, "VideoStandIn/Close");
+    w.Seconds(sdk.settings().videoLength);
+    EXPECT_EQ(game::ShopManager::Instance->GetCoin(), coins + 1000);
 }
 
 TEST(MenuShop, CloseShopLeavesTheTwoSmallMultiplayerButtonsHidden) {
@@ -238,12 +248,12 @@ protected:
         w.LoadScene("Init");
         w.Seconds(3.1);
         SceneManager::LoadScene("Goblin");
-        w.Seconds(3);  // the goblins in place and one of them the target
+        w.Seconds(3);  // the first stage's goblin in place and the target
         ASSERT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
         Audio::Recording()->Clear();
     }
     void Pause() {
-        Tap(w, "Canvas/PauseButton");
+        Tap(w, "Level/Canvas/PauseButton");
         w.Seconds(0.5);
     }
     TestWorld w;
@@ -257,40 +267,40 @@ TEST_F(PauseFlow, PauseStopsGameTimeAndSwapsTheButtonForThePanelContinueUndoesIt
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(TapsPlayed(), 1);
     // The animations ran on real time although the game's clock stands.
-    EXPECT_FALSE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_TRUE(w.Find("Canvas/PausePanel")->activeSelf());
-    EXPECT_FLOAT_EQ(w.Find("Canvas/PausePanel")->GetComponent<PanelAnimation>()->progress(), 1);
+    EXPECT_FALSE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PausePanel")->activeSelf());
+    EXPECT_FLOAT_EQ(w.Find("Level/Canvas/PausePanel")->GetComponent<PanelAnimation>()->progress(), 1);
     const double gameTime = Time::time();
     w.Seconds(1);
     EXPECT_EQ(Time::time(), gameTime);
 
     const size_t arrows = w.world().FindObjectsOfType<game::Arrow>().size();
-    Tap(w, "Canvas/PausePanel/Card/Continue");
+    Tap(w, "Level/Canvas/PausePanel/Card/Continue");
     w.Seconds(0.5);
     EXPECT_EQ(w.world().FindObjectsOfType<game::Arrow>().size(), arrows) << "a tap on a button shoots nothing";
     EXPECT_FALSE(PauseController::Instance->isStatusPause);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(TapsPlayed(), 2);
-    EXPECT_TRUE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_FALSE(w.Find("Canvas/PausePanel")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_FALSE(w.Find("Level/Canvas/PausePanel")->activeSelf());
     EXPECT_GT(Time::time(), gameTime);
 }
 
 TEST_F(PauseFlow, RestartAndMenuFromPauseRunTheNextSceneAtFullSpeed) {
     PauseController* before = PauseController::Instance;
     Pause();
-    Tap(w, "Canvas/PausePanel/Card/Reload");
+    Tap(w, "Level/Canvas/PausePanel/Card/Reload");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
     ASSERT_TRUE(PauseController::Instance);
     EXPECT_NE(PauseController::Instance.Get(), before) << "a fresh level";
     EXPECT_FALSE(PauseController::Instance->isStatusPause);
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_TRUE(w.Find("Canvas/PauseButton")->activeSelf());
-    EXPECT_FALSE(w.Find("Canvas/PausePanel")->activeSelf());
+    EXPECT_TRUE(w.Find("Level/Canvas/PauseButton")->activeSelf());
+    EXPECT_FALSE(w.Find("Level/Canvas/PausePanel")->activeSelf());
 
     w.Frames(5);
     Pause();
-    Tap(w, "Canvas/PausePanel/Card/Menu");
+    Tap(w, "Level/Canvas/PausePanel/Card/Menu");
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(TapsPlayed(), 4);
@@ -301,10 +311,9 @@ TEST_F(PauseFlow, SceneSwitchesWhilePausedContinueBeforeTheNextSceneRuns) {
         void (game::ReloadScene::*op)();
         const char* scene;  // active after the switch
     };
-    // "Skelet" has no scene file yet: the arena keeps running, unpaused.
     int n = 0;
-    for (const Case& c : {Case{&game::ReloadScene::LoadScene2, "Goblin"}, Case{&game::ReloadScene::Reload, "Goblin"},
-                          Case{&game::ReloadScene::LoadScene1, "Goblin"}, Case{&game::ReloadScene::LoadScene3, "Goblin"}}) {
+    for (const Case& c : {Case{&game::ReloadScene::LoadScene2, "Skelet"}, Case{&game::ReloadScene::Reload, "Skelet"},
+                          Case{&game::ReloadScene::LoadScene1, "Goblin"}, Case{&game::ReloadScene::LoadScene3, "Samurai"}}) {
         ++n;
         if (!w.Find("Switch")) {
             ASSERT_EQ(w.Build(R"({"objects": [{"name": "Switch", "components": [{"type": "ReloadScene"}]}]})"), "");
@@ -319,8 +328,6 @@ TEST_F(PauseFlow, SceneSwitchesWhilePausedContinueBeforeTheNextSceneRuns) {
         EXPECT_EQ(Time::timeScale(), 1);
         w.Seconds(0.5);  // the pause button back in place
     }
-    EXPECT_TRUE(w.Logged("scene \"Skelet\" not loaded"));
-    EXPECT_TRUE(w.Logged("scene \"Samurai\" not loaded"));
 }
 
 }  // namespace

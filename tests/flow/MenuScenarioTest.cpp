@@ -5,29 +5,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <random>
-
-namespace fs = std::filesystem;
-
-using testing_support::RunArchery;
 
 namespace {
 
-TEST(MenuScenario, StartUpThenATapOnPlayOpensTheGoblinArenaWithThePlayer) {
-    std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("archery-menu-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/menu-play.json";
-    std::string out;
-    const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
-                                    " --dump-state " + (dir / "state.json").string(),
-                                out);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("menu play done"), std::string::npos) << out;
-    std::ifstream in(dir / "state.json");
-    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+class MenuScenario : public testing_support::BinaryRun {};
+
+TEST_F(MenuScenario, StartUpThenATapOnPlayOpensTheGoblinArenaWithThePlayer) {
+    const ScriptedRun run = RunScenario("menu-play");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("menu play done"), std::string::npos) << run.out;
+    const nlohmann::json& state = run.state;
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["scene"], "Goblin");
     std::vector<std::string> roots;
@@ -36,13 +25,12 @@ TEST(MenuScenario, StartUpThenATapOnPlayOpensTheGoblinArenaWithThePlayer) {
         EXPECT_NE(std::find(roots.begin(), roots.end(), path), roots.end()) << path;
 
     // The events file in the save folder tells the same story.
-    std::ifstream events(dir / "save" / "analytics.jsonl");
+    std::ifstream events(save / "analytics.jsonl");
     std::vector<std::string> lines;
     for (std::string line; std::getline(events, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{R"({"event":"app_open"})",
                                                R"({"event":"level_start","parameters":{"level_name":"SingleGame"}})",
                                                R"({"event":"level_start","parameters":{"level_name":"Goblin"}})"}));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The analytics events the game sends, and the sink that writes them: one JSON
 // line per event appended to the save folder's events file, at once.
 #include "platform/analytics/AnalyticsSink.h"
-#include "services/AdsManager.h"
 #include "services/Analytics.h"
 #include "support/TestWorld.h"
 
@@ -75,34 +74,6 @@ TEST(Analytics, AnUnwritableSaveFolderKeepsTheEventsInMemoryWithOneWarning) {
     Analytics::AppOpen();
     EXPECT_EQ(AnalyticsSink::Events().size(), 2u);
     EXPECT_EQ(w.CountLogged("analytics: cannot write"), 1);
-}
-
-TEST(Interstitial, ARewardListenerFiresOnceInRegistrationOrder) {
-    TestWorld w;
-    std::vector<int> calls;
-    game::Interstitial::ShowRewardedVideo().OnRewardedVideoRewarded([&] { calls.push_back(1); }).OnRewardedVideoRewarded([&] {
-        calls.push_back(2);
-    });
-    game::AdsManager::onRewardBasedVideoRewarded().Invoke();
-    game::AdsManager::onRewardBasedVideoRewarded().Invoke();
-    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
-    EXPECT_EQ(game::AdsManager::onRewardBasedVideoRewarded().Count(), 0u);
-}
-
-TEST(AdsManager, TheFirstCopyWinsAndWithoutAServiceNoVideoLoads) {
-    TestWorld w;
-    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Ads1", "components": [{"type": "AdsManager"}]},
-                                     {"name": "Ads2", "components": [{"type": "AdsManager"}]}]})"), "");
-    w.Frames(1);
-    EXPECT_EQ(w.Find("Ads2"), nullptr);
-    ASSERT_TRUE(game::AdsManager::Instance);
-    game::AdsManager& ads = *game::AdsManager::Instance;
-    EXPECT_EQ(ads.gameObject().name, "Ads1");
-    EXPECT_EQ(ads.requestCount(), 1) << "the first video is asked for on creation";
-    EXPECT_FALSE(ads.isRewardLoaded());
-    EXPECT_EQ(ads.requestCount(), 2);
-    EXPECT_FALSE(ads.Stat_RewardIsLoaded());
-    EXPECT_EQ(ads.requestCount(), 2);
 }
 
 }  // namespace

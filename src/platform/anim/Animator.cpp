@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/ScreenRect.h"
 
 #include <cmath>
 
@@ -314,7 +315,12 @@ void Animator::ApplyPose() {
         const TransformTrack& track = clip.tracks[i];
         GameObject* go = TrackTarget(clipIndex, static_cast<int>(i));
         if (!go) continue;
-        if (!track.position.empty()) go->transform.SetLocalPosition(Sample(track.position, t));
+        if (!track.position.empty()) {
+            // A widget is placed by its rectangle, not its local position: keys move its anchored position.
+            const Vector3 p = Sample(track.position, t);
+            if (ScreenRect* rect = go->GetComponent<ScreenRect>()) rect->anchoredPosition = Vector2(p.x, p.y);
+            else go->transform.SetLocalPosition(p);
+        }
         if (!track.rotation.empty()) go->transform.SetLocalEulerAngles(Sample(track.rotation, t));
         if (!track.scale.empty()) go->transform.SetLocalScale(Sample(track.scale, t));
     }

@@ -11,12 +11,18 @@
 namespace platform {
 
 namespace detail {
-// Slot table behind Ref<T>. Alive(slot, gen) is the whole "exists" test.
+// Slot table behind Ref<T>. Alive(slot, gen) is the whole "exists" test, inline
+// because every reference test in the game comes here.
 struct Handles {
     static uint32_t Acquire(uint32_t& generation);
     static void Kill(uint32_t slot);      // the object is destroyed: refs read absent
     static void Release(uint32_t slot);   // the memory is gone: the slot may be reused
-    static bool Alive(uint32_t slot, uint32_t generation);
+    static bool Alive(uint32_t slot, uint32_t generation) { return slot < liveCount && live[slot] == generation; }
+
+    // Per slot, the generation of the object living in it, or 0 (never issued) when
+    // none is. Constant-initialised, so objects made by static initialisers find it.
+    static inline constinit const uint32_t* live = nullptr;
+    static inline constinit uint32_t liveCount = 0;
 };
 [[noreturn]] void AbsentReference(const char* typeName);
 }  // namespace detail

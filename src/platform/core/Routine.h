@@ -5,18 +5,21 @@
 // resumes into a destroyed owner. A routine that throws is logged and ended.
 #include <coroutine>
 #include <exception>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
 
 namespace detail {
-enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Condition };
+enum class WaitKind : unsigned char { None, Frame, GameSeconds, RealSeconds, Condition };
+// What a routine waits for, as its awaiter left it. The awaiter lives in the
+// coroutine frame while the routine is suspended, so a condition is checked in
+// place: no wait object is made or copied per resume.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;                // clock value that ends the wait
-    long long sinceFrame = 0;        // the frame it was suspended in; never resumes in that frame
-    std::function<bool()> condition; // for WaitUntil
+    double seconds = 0;                // for the timed waits, from the moment it suspended
+    bool (*check)(void*) = nullptr;    // for WaitUntil: calls the predicate at `context`
+    void* context = nullptr;
 };
 }  // namespace detail
 
@@ -54,27 +57,50 @@ private:
 };
 
 namespace detail {
-// Fills the wait state from the running world's clocks.
-void BeginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> condition);
+// The world turns the wait into clock values as soon as the routine has suspended.
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { BeginWait(h.promise().wait, kind, seconds, std::move(condition)); }
+    void await_suspend(Routine::Handle h) const noexcept {
+        WaitState& w = h.promise().wait;
+        w.kind = kind;
+        w.seconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+template <class Predicate>
+struct ConditionAwaiter {
+    Predicate condition;
+    static bool Check(void* p) {
+        Predicate& c = *static_cast<Predicate*>(p);
+        if constexpr (std::is_constructible_v<bool, Predicate&>) {
+            if (!static_cast<bool>(c)) return true;  // an empty std::function waits for nothing
+        }
+        return static_cast<bool>(c());
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        WaitState& w = h.promise().wait;
+        w.kind = WaitKind::Condition;
+        w.check = &Check;
+        w.context = &condition;
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 // Waits `seconds` of game time (stopped while the time scale is 0).
-inline detail::WaitAwaiter WaitForSeconds(double seconds) { return {detail::WaitKind::GameSeconds, seconds, {}}; }
+inline detail::WaitAwaiter WaitForSeconds(double seconds) { return {detail::WaitKind::GameSeconds, seconds}; }
 // Waits `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return {detail::WaitKind::RealSeconds, seconds, {}}; }
-// Waits until `condition` is true, checked once a frame from the next frame on.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {detail::WaitKind::Condition, 0, std::move(condition)};
+inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return {detail::WaitKind::RealSeconds, seconds}; }
+// Waits until `condition()` is true, checked once a frame from the next frame on.
+template <class Predicate>
+detail::ConditionAwaiter<std::decay_t<Predicate>> WaitUntil(Predicate&& condition) {
+    return {std::forward<Predicate>(condition)};
 }
 // Waits until the next frame.
-inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::Frame, 0, {}}; }
+inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::Frame, 0}; }
 
 }  // namespace platform

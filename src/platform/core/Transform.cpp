@@ -8,39 +8,95 @@
 namespace platform {
 
 Vector3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) { localRotation_ = math::FromEuler(d); }
-
-Matrix4 Transform::localMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1.f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+void Transform::SetLocalEulerAngles(const Vector3& d) {
+    localRotation_ = math::FromEuler(d);
+    Changed();
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+namespace {
+// translate(p) * rotate(q) * scale(s), written out: the same numbers as the three
+// 4x4 products, without the sums of zeros.
+Matrix4 Compose(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    Matrix4 m;
+    m[0] = Vector4(r[0] * s.x, 0.f);
+    m[1] = Vector4(r[1] * s.y, 0.f);
+    m[2] = Vector4(r[2] * s.z, 0.f);
+    m[3] = Vector4(p, 1.f);
+    return m;
+}
+// a * b for two matrices whose bottom rows are (0, 0, 0, 1), term by term in the
+// order of the full product, so the result is the same to the last bit.
+Matrix4 AffineProduct(const Matrix4& a, const Matrix4& b) {
+    Matrix4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+}  // namespace
+
+Matrix4 Transform::localMatrix() const { return Compose(localPosition_, localRotation_, localScale_); }
+
+void Transform::MarkStale() {
+    stale_ = true;
+    ++version_;
+    for (Transform* c : children_)
+        if (!c->stale_) c->MarkStale();
+}
+
+void Transform::Refresh() const {
+    // The same sums as walking the chain on every read, done once per change.
+    if (parent_) {
+        const Matrix4& p = parent_->localToWorldMatrix();
+        world_ = AffineProduct(p, localMatrix());
+        worldPosition_ = Vector3(p * Vector4(localPosition_, 1.f));
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = localMatrix();
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+    inverseStale_ = true;
+}
+
+const Matrix4& Transform::WorldToLocal() const {
+    const Matrix4& m = localToWorldMatrix();
+    if (inverseStale_) {
+        inverse_ = glm::inverse(m);
+        inverseStale_ = false;
+    }
+    return inverse_;
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (stale_) Refresh();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (stale_) Refresh();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Changed();
 }
 
 Vector3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(math::FromEuler(d)); }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (stale_) Refresh();
+    return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -59,7 +115,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1.f));
+    return Vector3(WorldToLocal() * Vector4(world, 1.f));
 }
 
 Transform& Transform::root() {
@@ -115,6 +171,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    Changed();
     owner_.HierarchyChanged();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // Position, rotation and scale of a game object within its parent's space.
-// World values are derived from the parent chain on demand, so re-parenting and
-// moving a parent never leave a stale child.
+// World values are cached: each change marks the transform and its subtree
+// stale, and the next read rebuilds only what went stale (parents first), so
+// re-parenting and moving a parent never leave a stale child, and reading an
+// unmoved object's world pose costs no matrix work.
 #include "platform/core/Math.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -20,14 +24,23 @@ public:
 
     // Local space (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
     // Euler angles in degrees, each read back in [0, 360).
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Changed();
+    }
 
     // World space.
     Vector3 position() const;
@@ -50,7 +63,10 @@ public:
 
     // Matrices from local to parent, and from local to world space.
     Matrix4 localMatrix() const;
-    Matrix4 localToWorldMatrix() const;
+    const Matrix4& localToWorldMatrix() const {
+        if (stale_) Refresh();
+        return world_;
+    }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
 
@@ -67,10 +83,26 @@ public:
     void SetParent(Transform* newParent, bool keepWorld = true);
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Changes whenever the world pose may have changed (this object or an
+    // ancestor moved, or it was re-parented): a reader that kept the value it
+    // saw knows the pose is as it left it without reading it again.
+    uint32_t worldVersion() const {
+        if (stale_) Refresh();
+        return version_;
+    }
+
 private:
     friend class GameObject;
     friend class World;
     void DetachChild(Transform* child);
+    // Marks this subtree's world values stale. A stale transform's descendants
+    // are all stale already, so the walk stops there.
+    void Changed() {
+        if (!stale_) MarkStale();
+    }
+    void MarkStale();
+    void Refresh() const;
+    const Matrix4& WorldToLocal() const;
 
     GameObject& owner_;
     Vector3 localPosition_{0, 0, 0};
@@ -78,6 +110,15 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The cache, valid while !stale_.
+    mutable Matrix4 world_{1.f};
+    mutable Matrix4 inverse_{1.f};  // valid while !stale_ && !inverseStale_
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldPosition_{0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool stale_ = false;
+    mutable bool inverseStale_ = false;
+    uint32_t version_ = 0;
 };
 
 }  // namespace platform

@@ -303,30 +303,42 @@ void World::StartRoutine(Component& owner, Routine routine) {
     }
     routines_.push_back({h, &owner, owner.HandleSlot(), owner.HandleGeneration()});
     // Runs to its first wait now, as the caller expects.
-    Resume(routines_.back());
+    Resume(routines_.size() - 1);
 }
 
-void World::Resume(RoutineSlot& r) {
-    Routine::Handle h = r.handle;
+namespace {
+[[gnu::cold]] void LogRoutineError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Debug::LogError("routine ended by an exception");
+    }
+}
+}  // namespace
+
+inline void World::Resume(size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    ++resuming_;
     h.resume();
-    if (h.promise().error) {
-        try {
-            std::rethrow_exception(h.promise().error);
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("routine ended by an exception: ") + e.what());
-        } catch (...) {
-            Debug::LogError("routine ended by an exception");
-        }
+    --resuming_;
+    // The routine may have started others: the slot is looked up again.
+    RoutineSlot& r = routines_[index];
+    Routine::promise_type& p = h.promise();
+    if (p.error) [[unlikely]] {
+        LogRoutineError(p.error);
+        if (!r.dead) ++deadRoutines_;
         r.dead = true;
-        ++deadRoutines_;
     } else if (h.done()) {
+        if (!r.dead) ++deadRoutines_;
         r.dead = true;
-        ++deadRoutines_;
     } else {
-        const detail::WaitState& w = h.promise().wait;
+        const detail::WaitState& w = p.wait;
         r.kind = w.kind;
-        r.until = w.until;
-        r.sinceFrame = w.sinceFrame;
+        r.sinceFrame = clock_.frameCount;
+        if (w.kind == detail::WaitKind::GameSeconds) r.until = clock_.time + w.seconds;
+        else if (w.kind == detail::WaitKind::RealSeconds) r.until = clock_.realTime + w.seconds;
     }
 }
 
@@ -342,9 +354,13 @@ void World::StopRoutines(const Component& owner) {
 
 void World::ResumeRoutines() {
     const size_t n = routines_.size();  // routines started during this pass wait for the next frame
+    // Resuming is mostly waiting on memory: the frames of the routines a few
+    // places ahead are fetched meanwhile.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(routines_[i + kAhead].handle.address());
         RoutineSlot& r = routines_[i];
-        if (r.dead || !r.handle) continue;
+        if (r.dead) continue;
         if (!detail::Handles::Alive(r.slot, r.generation)) {
             r.dead = true;
             ++deadRoutines_;
@@ -352,27 +368,34 @@ void World::ResumeRoutines() {
         }
         if (r.sinceFrame >= clock_.frameCount) continue;
         bool ready = false;
-        switch (r.kind) {
+        const detail::WaitKind kind = r.kind;
+        switch (kind) {
             case detail::WaitKind::None:
             case detail::WaitKind::Frame: ready = true; break;
             case detail::WaitKind::GameSeconds: ready = clock_.time + kTimeEpsilon >= r.until; break;
             case detail::WaitKind::RealSeconds: ready = clock_.realTime + kTimeEpsilon >= r.until; break;
             case detail::WaitKind::Condition: {
-                const auto& condition = r.handle.promise().wait.condition;
-                ready = !condition || condition();
+                const detail::WaitState& w = r.handle.promise().wait;
+                ++resuming_;  // the predicate is game code too
+                ready = w.check(w.context);
+                --resuming_;
                 break;
             }
         }
         if (!ready) continue;
-        // The owner may have been destroyed or hidden by the condition just run.
-        if (r.dead || !detail::Handles::Alive(r.slot, r.generation)) continue;
-        Resume(r);
+        if (kind == detail::WaitKind::Condition) {
+            // The predicate may have started routines (moving `r`), or destroyed
+            // or hidden the owner.
+            const RoutineSlot& now = routines_[i];
+            if (now.dead || !detail::Handles::Alive(now.slot, now.generation)) continue;
+        }
+        Resume(i);
     }
     ReapRoutines();
 }
 
 void World::ReapRoutines() {
-    if (deadRoutines_ == 0) return;
+    if (deadRoutines_ == 0 || resuming_ > 0) return;
     deadRoutines_ = 0;
     // Free frames of routines that ended or were stopped (never while they run).
     for (auto& r : routines_)
@@ -382,17 +405,6 @@ void World::ReapRoutines() {
         }
     std::erase_if(routines_, [](const RoutineSlot& r) { return !r.handle; });
 }
-
-namespace detail {
-void BeginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> condition) {
-    World& world = World::Current();
-    w.kind = kind;
-    w.sinceFrame = world.clock().frameCount;
-    w.condition = std::move(condition);
-    if (kind == WaitKind::GameSeconds) w.until = world.clock().time + seconds;
-    else if (kind == WaitKind::RealSeconds) w.until = world.clock().realTime + seconds;
-}
-}  // namespace detail
 
 // ---------------------------------------------------------------- delayed calls
 

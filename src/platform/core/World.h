@@ -19,7 +19,6 @@
 #include "platform/core/Module.h"
 #include "platform/core/Routine.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,10 +132,11 @@ private:
         Component* owner;
         uint32_t slot, generation;
         bool dead = false;
-        // A copy of the wait, so checking 10,000 waiting routines stays in this array.
+        // The wait in clock values, so checking 10,000 waiting routines stays in this array
+        // (a condition's predicate is in the routine's own frame).
         detail::WaitKind kind = detail::WaitKind::None;
         double until = 0;
-        long long sinceFrame = 0;
+        long long sinceFrame = 0;  // the frame it suspended in; it never resumes in that frame
     };
     struct Timer {
         double until;
@@ -163,7 +163,7 @@ private:
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& go);
     void RemoveComponent(Component& c);
-    void Resume(RoutineSlot& r);
+    void Resume(size_t index);
     template <class Call>
     void RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call);
     void Compact();
@@ -176,7 +176,9 @@ private:
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;
     std::vector<Component*> pendingStart_;
-    std::deque<RoutineSlot> routines_;  // a deque: starting a routine never moves the others
+    // Routines may start routines while they run: slots are reached by index, never held across a resume.
+    std::vector<RoutineSlot> routines_;
+    int resuming_ = 0;  // routines running now; their slots are not reaped until they are done
     std::vector<Timer> timers_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Module>> modules_;

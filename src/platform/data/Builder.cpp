@@ -234,6 +234,9 @@ void Builder::ReadComponents(GameObject& go, const Node& list, bool overrideExis
             field->read(static_cast<void*>(target), c.Get(key), ctx_);
             if (ctx_.Failed()) return;
         }
+        for (const KindInfo* k = kind; k; k = reg.BaseOf(*k))
+            for (const auto& check : k->checks)
+                ctx_.Defer([target, &check](ReadContext& c) { check(*target, c); });
     }
 }
 

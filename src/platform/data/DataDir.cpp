@@ -68,6 +68,7 @@ bool DataDir::Resolve(const std::string& dir, const std::string& relative, std::
         }
     }
     out = (fs::path(dir) / rel).string();
+    if (IsUrl(dir)) return true;  // the server decides what its paths mean
     // The text stays inside; a link on the way may still lead out. Compare
     // where both really are (the folder itself may be a link, as in build/).
     std::error_code ec;
@@ -85,8 +86,14 @@ bool DataDir::Resolve(const std::string& dir, const std::string& relative, std::
     return true;
 }
 
+bool DataDir::IsUrl(const std::string& path) { return path.find("://") != std::string::npos; }
+
 bool DataDir::ReadFile(const std::string& path, std::string& out, std::string& error, bool* missing) {
     if (missing) *missing = false;
+    if (IsUrl(path)) {
+        error = path + " is a URL; it is fetched, not read as a file";
+        return false;
+    }
     // Non-blocking, so opening a pipe cannot wait for a writer; it is refused below.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {

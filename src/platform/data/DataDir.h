@@ -28,6 +28,9 @@ public:
     static bool ReadFile(const std::string& path, std::string& out, std::string& error, bool* missing = nullptr);
     // Reads a file relative to the data folder.
     static bool Read(const std::string& relative, std::string& out, std::string& error);
+    // A path of a data folder addressed by URL ("://" in it): its files come by
+    // a GET request (platform/store/HttpGet.h), never by reading a file.
+    static bool IsUrl(const std::string& path);
 };
 
 }  // namespace platform::data

@@ -71,6 +71,8 @@ struct KindInfo {
     std::vector<FieldInfo> fields;
     std::vector<std::pair<std::string, std::function<void(Component&)>>> ops;
     std::function<std::unique_ptr<Component>()> make;
+    // Load checks across fields, run once the file's references are resolved.
+    std::vector<std::function<void(const Component&, ReadContext&)>> checks;
 };
 
 class Registry {
@@ -361,6 +363,14 @@ public:
     KindBuilder& Op(const char* name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
         info_.ops.push_back({name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    // A rule that spans fields (an index into a list another field holds):
+    // called after a component entry of this kind is read and the file's
+    // references are resolved; it reports through ctx.Error, naming its field
+    // with ReadContext::Scope.
+    KindBuilder& Check(void (*check)(const T&, ReadContext&)) {
+        info_.checks.push_back([check](const Component& c, ReadContext& ctx) { check(static_cast<const T&>(c), ctx); });
         return *this;
     }
 

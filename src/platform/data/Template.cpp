@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/data/Builder.h"
 #include "platform/data/DataDir.h"
+#include "platform/data/Registry.h"
 #include "platform/data/TemplateChain.h"
 #include "platform/data/TemplateData.h"
 
@@ -35,6 +36,24 @@ Quaternion Template::rotation() const {
     // The file was checked when the template loaded, so these are numbers.
     auto f = [&](size_t i) { return static_cast<float>(r.At(i).AsNumber()); };
     return math::FromEuler({f(0), f(1), f(2)});
+}
+
+bool Template::HasTopComponent(std::type_index kind) const {
+    if (!data_) return false;
+    const Registry& reg = Registry::Get();
+    const Node root = data_->document.Root();
+    const Node comps = root.Get("components");
+    for (size_t i = 0; i < comps.Size(); ++i) {
+        // The file was checked when the template loaded: every type names a registered kind.
+        for (const KindInfo* k = reg.FindKind(comps.At(i).Get("type").AsString()); k; k = reg.BaseOf(*k))
+            if (k->type == kind) return true;
+    }
+    if (const Node inner = root.Get("template"); inner.IsString()) {
+        Template base;
+        std::string error;
+        if (LoadTemplate(inner.AsString(), base, error)) return base.HasTopComponent(kind);
+    }
+    return false;
 }
 
 bool LoadTemplateDetailed(const std::string& ref, Template& out, std::string& error, bool& insideTemplate) {

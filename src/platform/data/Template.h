@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 
 namespace platform {
 class GameObject;
@@ -24,6 +25,9 @@ public:
     // The top object's own rotation (its "rotation" in the file; none, or no template: identity),
     // for instances placed "at a point with the template's own rotation".
     Quaternion rotation() const;
+    // Whether the top object carries a component of `kind` or of a kind built on it
+    // (also through a template the top object is itself a copy of).
+    bool HasTopComponent(std::type_index kind) const;
 
     struct Data;
     explicit Template(std::shared_ptr<const Data> d) : data_(std::move(d)) {}

@@ -38,6 +38,11 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
     return hits;
 }
 
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& centre, float radius, int layerMask) {
+    PhysicsWorld* pw = PhysicsWorld::Current();
+    return pw ? pw->Overlap(centre, radius, layerMask) : std::vector<Collider*>{};
+}
+
 Vector3 Physics::gravity() {
     const PhysicsWorld* pw = PhysicsWorld::Current();
     return pw ? pw->gravity() : Settings().gravity;

@@ -49,6 +49,10 @@ public:
     static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                  float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
 
+    // Every collider a sphere at `centre` overlaps (the shapes a sphere cast
+    // from there does not report), each once, in the same order every run.
+    static std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, int layerMask = DefaultRaycastLayers);
+
     // Gravity of the running world, (0, -9.81, 0) unless the settings say otherwise.
     static Vector3 gravity();
     static void SetGravity(const Vector3& g);

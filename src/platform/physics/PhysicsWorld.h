@@ -55,6 +55,8 @@ public:
     // radius 0 casts a ray. `all` collects every hit (nearest first); otherwise `first` gets the nearest.
     bool Cast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, int layerMask,
               RaycastHit* first, std::vector<RaycastHit>* all);
+    // Every collider on a layer of `layerMask` that a sphere overlaps, each once.
+    std::vector<Collider*> Overlap(const Vector3& centre, float radius, int layerMask);
 
     struct Impl;
 

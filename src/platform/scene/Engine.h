@@ -17,6 +17,7 @@ struct EngineOptions {
     uint64_t seed = 1;
     std::string dataDir;  // empty: keep the current data folder
     std::string saveDir;  // empty: the default save folder
+    std::string language; // --language: a locale or language name; empty: the system's locale
 };
 
 class Engine {

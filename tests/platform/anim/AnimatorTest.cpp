@@ -5,6 +5,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Time.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/ScreenRect.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,27 @@ TEST(AnimationPose, PlayAtANormalisedTimePosesTheKeyedObjects) {
     EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.75f, 1e-4f);
     rig.animator->Play("Scrub");
     EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0, 1e-6f);
+}
+
+TEST(AnimationPose, PositionKeysOnAWidgetMoveItsRectangleNotItsTransform) {
+    TestWorld w;
+    Rig rig = MakeRig(w.world(), R"({
+        "clips": [{"name": "slide", "length": 1, "tracks": [
+            {"path": "Body", "position": [[0, 10, 20, 5], [1, 110, -80, 5]], "scale": [[0, 1, 1, 1], [1, 0.5, 0.5, 1]]}]}],
+        "states": [{"name": "Scrub", "clip": "slide", "speed": 0}]})");
+    GameObject& body = rig.hero->transform.Find("Body")->gameObject();
+    auto* rect = body.AddComponent<ScreenRect>();
+    rig.animator->Play("Scrub", 0, 0.5f);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(60, -30));
+    EXPECT_EQ(body.transform.localPosition(), Vector3(0, 0, 0));
+    EXPECT_NEAR(body.transform.localScale().x, 0.75f, 1e-5f);
+    // The plain object below it still takes its local position.
+    rig.animator->controller = Controller(R"({
+        "clips": [{"name": "slide", "length": 1, "tracks": [{"path": "Body/Arm", "position": [[0, 0, 2, 0], [1, 0, 4, 0]]}]}],
+        "states": [{"name": "Scrub", "clip": "slide", "speed": 0}]})");
+    rig.animator->Play("Scrub", 0, 0.5f);
+    EXPECT_NEAR(rig.hero->transform.Find("Body/Arm")->localPosition().y, 3, 1e-5f);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(60, -30));
 }
 
 TEST(AnimationRootMotion, MovesForwardAtTheParametersRate) {

@@ -1,6 +1,8 @@
 // Callback order across a loaded scene, and the show/hide rules of OnCreate and OnStart.
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/tween/Tween.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,31 @@ public:
     void OnDestroy() override { Calls().push_back("destroy " + label); }
 };
 ARCHERY_KIND(Recorder) { kind.Field("label", &Recorder::label); }
+
+// Notes each step of the frame it sees, with the frame's number. Its first
+// update starts a routine that waits one frame, a delayed call of no delay
+// and a tween, so the next frame shows every step of the frame loop.
+class FrameSteps : public Component {
+public:
+    void OnUpdate() override {
+        Note("update");
+        if (scheduled) return;
+        scheduled = true;
+        StartRoutine(WaitAFrame());
+        Invoke([this] { Note("delayed call"); }, 0);
+        Tween::Value(0.f, 1.f, 1.f, [this](float) { Note("tween"); }).SetLink(gameObject());
+    }
+    void OnLateUpdate() override { Note("late"); }
+
+private:
+    Routine WaitAFrame() {
+        Note("routine started");
+        co_await NextFrame();
+        Note("routine resumed");
+    }
+    void Note(const std::string& what) { Calls().push_back(std::to_string(Time::frameCount()) + " " + what); }
+    bool scheduled = false;
+};
 
 size_t IndexOf(const std::string& call) {
     auto& c = Calls();
@@ -65,6 +92,20 @@ TEST_F(Lifecycle, CreateAllBeforeAnyStartAndStartOnceBeforeFirstUpdate) {
     EXPECT_EQ(*(firstUpdate + 1), "update A1");
     EXPECT_EQ(*(firstUpdate + 2), "update B");
     EXPECT_EQ(*(firstUpdate + 3), "late A");
+}
+
+TEST_F(Lifecycle, AFrameRunsUpdateThenRoutinesDelayedCallsTweensThenLateUpdate) {
+    w.world().CreateObject("Steps")->AddComponent<FrameSteps>();
+    w.Frames(3);
+    std::vector<std::string> second;
+    for (const std::string& c : Calls())
+        if (c.rfind("2 ", 0) == 0) second.push_back(c.substr(2));
+    EXPECT_EQ(second, (std::vector<std::string>{"update", "routine resumed", "delayed call", "tween", "late"}));
+    // Started from an update, the routine runs to its wait at once and not on in that frame.
+    EXPECT_EQ(CountOf("1 routine started"), 1);
+    EXPECT_EQ(IndexOf("1 routine started"), IndexOf("1 update") + 1);
+    EXPECT_EQ(CountOf("1 routine resumed"), 0);
+    EXPECT_EQ(CountOf("1 delayed call"), 0);
 }
 
 TEST_F(Lifecycle, HiddenObjectsAreCreatedAndStartedWhenFirstShown) {

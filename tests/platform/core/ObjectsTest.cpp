@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 using testing_support::Probe;
 using testing_support::TestWorld;
@@ -185,6 +187,54 @@ TEST(TransformHierarchy, WorldPlacementThroughParentsAndReparenting) {
     // A cycle is refused.
     other->transform.SetParent(&child->transform);
     EXPECT_EQ(other->transform.parent(), nullptr);
+}
+
+// World values are cached: after any change up the chain a read must see the
+// same pose as composing the local matrices afresh.
+TEST(TransformHierarchy, CachedWorldPoseFollowsEveryChangeUpTheChain) {
+    TestWorld w;
+    GameObject* root = w.world().CreateObject("Root");
+    GameObject* mid = w.world().CreateObject("Mid");
+    GameObject* leaf = w.world().CreateObject("Leaf");
+    GameObject* other = w.world().CreateObject("Other");
+    GameObject* sibling = w.world().CreateObject("Sibling");
+    mid->transform.SetParent(&root->transform, false);
+    leaf->transform.SetParent(&mid->transform, false);
+    sibling->transform.SetParent(&root->transform, false);
+    other->transform.SetPosition({0, -4, 2});
+    leaf->transform.SetLocalPosition({0.5f, 1, 2});
+    Transform& t = leaf->transform;
+    const auto expectFresh = [&](const char* change) {
+        SCOPED_TRACE(change);
+        Matrix4 m = t.localMatrix();
+        for (const Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+        ExpectNear(t.position(), Vector3(m[3]));
+        ExpectNear(t.forward(), glm::normalize(Vector3(m[2])));
+        ExpectNear(t.lossyScale(), {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+        ExpectNear(t.TransformPoint({1, 2, 3}), Vector3(m * Vector4(1, 2, 3, 1)));
+        ExpectNear(t.InverseTransformPoint(Vector3(m * Vector4(1, 2, 3, 1))), {1, 2, 3}, 1e-3f);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool moves;  // the leaf's world pose changes
+    } changes[] = {
+        {"root moved", [&] { root->transform.SetPosition({3, 0, 1}); }, true},
+        {"mid turned", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }, true},
+        {"root scaled", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true},
+        {"leaf placed in world", [&] { t.SetPositionAndRotation({1, 1, 1}, math::FromEuler({30, 0, 0})); }, true},
+        {"sibling moved", [&] { sibling->transform.SetLocalPosition({9, 9, 9}); }, false},
+        {"mid re-parented keeping the world", [&] { mid->transform.SetParent(&other->transform, true); }, true},
+        {"other moved after the re-parent", [&] { other->transform.SetLocalPosition({-2, 0, 0}); }, true},
+        {"leaf looks at a point", [&] { t.LookAt({5, 0, 5}); }, true},
+    };
+    expectFresh("start");
+    for (const auto& c : changes) {
+        const uint32_t before = t.worldVersion();
+        c.change();
+        expectFresh(c.name);
+        EXPECT_EQ(t.worldVersion() != before, c.moves) << c.name;
+    }
 }
 
 TEST(TransformHierarchy, LookAtTurnsForwardToThePoint) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace platform;
 using testing_support::TestWorld;
@@ -90,10 +91,14 @@ TEST(Routines, ConditionAndFrameWaits) {
     w.Frames(1);
     EXPECT_EQ(c->stage, 2);
 
+    // One step a frame. (That a wait begun inside a frame skips the rest of
+    // it is pinned with the frame order, in LifecycleTest.)
     Waiter* f = MakeWaiter(w);
     f->StartRoutine(f->Frames(3));
-    EXPECT_EQ(f->stage, 0) << "NextFrame never resumes in the frame it was awaited";
-    w.Frames(3);
+    EXPECT_EQ(f->stage, 0) << "a started routine runs only to its first wait";
+    w.Frames(1);
+    EXPECT_EQ(f->stage, 1);
+    w.Frames(2);
     EXPECT_EQ(f->stage, 3);
 }
 
@@ -125,6 +130,51 @@ TEST(Routines, AThrowingRoutineIsLoggedAndEndedTheGameGoesOn) {
     EXPECT_TRUE(w.Logged("routine ended by an exception: boom"));
     EXPECT_EQ(other->stage, 2);
     EXPECT_EQ(w.world().RoutineCount(), 0u);
+}
+
+// Starts routines of fresh waiters from its own body and from a WaitUntil
+// predicate, so the world's list of routines grows while it runs them.
+class Spawner : public Component {
+public:
+    TestWorld* w = nullptr;
+    std::vector<Waiter*> spawned;
+    int rounds = 0;
+    void Start(int n) {
+        for (int i = 0; i < n; ++i) {
+            Waiter* x = MakeWaiter(*w);
+            x->StartRoutine(x->Frames(1000));
+            spawned.push_back(x);
+        }
+    }
+    Routine Spawn() {
+        for (;;) {
+            co_await WaitUntil([this] {
+                Start(50);
+                return true;
+            });
+            ++rounds;
+            Start(50);
+            co_await NextFrame();
+        }
+    }
+};
+
+TEST(Routines, RoutinesStartedWhileOthersRunBeginAtOnceAndResumeFromTheNextFrame) {
+    TestWorld w;
+    auto* s = w.world().CreateObject("Spawner")->AddComponent<Spawner>();
+    s->w = &w;
+    s->StartRoutine(s->Spawn());
+    w.Frames(3);  // 1: predicate and body start 100; 2: back to the wait; 3: 100 more
+    EXPECT_EQ(s->rounds, 2);
+    ASSERT_EQ(s->spawned.size(), 200u);
+    int resumedTwice = 0, notYet = 0;
+    for (const Waiter* x : s->spawned) {
+        resumedTwice += x->stage == 2;
+        notYet += x->stage == 0;
+    }
+    EXPECT_EQ(resumedTwice, 100);
+    EXPECT_EQ(notYet, 100);
+    EXPECT_EQ(w.world().RoutineCount(), 201u);
 }
 
 TEST(DelayedCalls, OwnedCallsEndWithTheOwnerFreeOnesOutliveIt) {

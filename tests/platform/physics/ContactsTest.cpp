@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -57,6 +58,42 @@ TEST(Contacts, BothSidesLearnTheOtherAndTheBodyObjectIsToldToo) {
     // On the ball's surface, which a discrete body meets up to one step deep.
     EXPECT_NEAR(fromGround.GetContact(0).point.y, fromGround.GetContact(0).separation, 0.01f);
     EXPECT_NEAR(fromGround.relativeVelocity.y, -impact, 0.3f);
+}
+
+// A contact begins when the surfaces touch, lasts while they stay near (a body at
+// rest does not flicker), and ends only when they part; its deepest point comes first.
+TEST(Contacts, BeginOnTouchLastWhileNearEndWhenApartDeepestPointFirst) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Boulder", "position": [0, 5, 0],
+         "components": [{"type": "SphereCollider", "radius": 2}, {"type": "Rigidbody", "useGravity": false}, {"type": "ContactLog"}]},
+        {"name": "Box", "position": [5, 3, 0], "rotation": [1, 0, 2],
+         "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false}, {"type": "ContactLog"}]}]})"), "");
+    struct Step {
+        float gap;     // between the boulder and the ground
+        size_t begun;  // contacts begun so far
+    };
+    const Step steps[] = {{0.03f, 0}, {0.005f, 1}, {0.03f, 1}, {0.005f, 1}, {0.1f, 1}, {0.005f, 2}};
+    GameObject* boulder = w.Find("Boulder");
+    for (const Step& s : steps) {
+        boulder->transform.SetPosition({0, 2 + s.gap, 0});
+        w.Frames(2);
+        EXPECT_EQ(Log(w, "Boulder").size(), s.begun) << "after a gap of " << s.gap;
+    }
+
+    // A tilted box set into the ground: its corners meet it at different depths.
+    GameObject* box = w.Find("Box");
+    float lowest = 0;
+    for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) lowest = std::min(lowest, (box->transform.rotation() * Vector3(x, -0.5f, z)).y);
+    box->transform.SetPosition({5, -0.04f - lowest, 0});
+    w.Frames(2);
+    ASSERT_EQ(Log(w, "Box").size(), 1u);
+    const Contact& c = Log(w, "Box")[0];
+    ASSERT_GE(c.contactCount(), 2);
+    EXPECT_NEAR(c.GetContact(0).separation, -0.04f, 0.005f);
+    for (int i = 1; i < c.contactCount(); ++i) EXPECT_LT(c.GetContact(i - 1).separation, c.GetContact(i).separation) << i;
 }
 
 // ---------------------------------------------------------------- the layer matrix (data/settings/physics.json)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -110,28 +111,50 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideWithOneWarning) {
     }
 }
 
+// The store's time stamps ("2026-12-24_07-50-00") of this second and the next few.
+std::vector<std::string> StampsFromNow(int seconds) {
+    std::vector<std::string> out;
+    const std::time_t now = std::time(nullptr);
+    for (int i = 0; i < seconds; ++i) {
+        const std::time_t t = now + i;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d_%H-%M-%S", &tm);
+        out.push_back(buf);
+    }
+    return out;
+}
+
 TEST_F(PrefsStore, EarlierCopiesAreNeverOverwritten) {
-    // Two bad files in quick succession: likely the same second, so the same time stamp.
+    // Every name this test could be given is taken already, so each copy has to find another.
+    const std::string occupied = "an earlier copy";
+    for (const std::string& stamp : StampsFromNow(5)) {
+        std::ofstream(dir / (std::string(Prefs::kFileName) + ".unreadable-" + stamp)) << occupied;
+        std::ofstream(dir / ("SaveData.unreadable." + stamp + ".txt")) << occupied;
+    }
     const std::string first = "{ first", second = "{ second";
     std::ofstream(file(), std::ios::binary) << first;
     Prefs::Open(dir.string());
     std::ofstream(file(), std::ios::binary) << second;
     Prefs::Open(dir.string());
-
-    std::vector<std::string> kept;
-    for (const std::string& f : Listing(dir)) kept.push_back(Bytes(dir / f));
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{first, second}));
-    EXPECT_EQ(Warnings(), 2);
+    EXPECT_FALSE(fs::exists(file())) << "both were moved aside";
 
     // Copies kept by name (a record that could not be read) do the same.
     const std::string a = Prefs::KeepAside("SaveData.unreadable", "a");
     const std::string b = Prefs::KeepAside("SaveData.unreadable", "b");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
-    EXPECT_NE(a, b);
     EXPECT_EQ(Bytes(a), "a");
     EXPECT_EQ(Bytes(b), "b");
+
+    std::vector<std::string> kept;
+    for (const std::string& f : Listing(dir))
+        if (const std::string bytes = Bytes(dir / f); bytes != occupied) kept.push_back(bytes);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"a", "b", first, second}));
+    EXPECT_EQ(Listing(dir).size(), 10u + 4u) << "the earlier copies are all still there";
+    EXPECT_EQ(Warnings(), 2);
 }
 
 TEST_F(PrefsStore, DefaultFolderFollowsXdgDataHomeThenHome) {
@@ -163,20 +186,35 @@ TEST_F(PrefsStore, DefaultFolderFollowsXdgDataHomeThenHome) {
     put("HOME", home);
 }
 
-TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnce) {
-    std::ofstream(dir / "plain-file") << "x";
-    Prefs::Open((dir / "plain-file" / "save").string());  // a folder that cannot be made
+TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnceARun) {
+    const fs::path save = dir / "save";
+    Prefs::Open(save.string());
+    std::ofstream(save) << "x";  // the save folder's name taken by a plain file: no write can land
     EXPECT_FALSE(Prefs::SetString("SaveData", "one"));
     EXPECT_FALSE(Prefs::SetString("SaveData", "two"));
     EXPECT_EQ(Prefs::GetString("SaveData"), "two");
     EXPECT_EQ(Warnings(), 1);
     EXPECT_NE(Prefs::Unsaved().find("Not a directory"), std::string::npos) << Prefs::Unsaved();
 
-    // A working folder again: writes go through and a later failure warns afresh.
-    Prefs::Open(dir.string());
-    EXPECT_TRUE(Prefs::SetString("SaveData", "three"));
+    // The way clears: the next write puts everything kept meanwhile on disk.
+    fs::remove(save);
+    EXPECT_TRUE(Prefs::SetString("Other", "x"));
+    Prefs::Entries onDisk;
+    std::string error;
+    ASSERT_TRUE(Prefs::ReadFile((save / Prefs::kFileName).string(), onDisk, error)) << error;
+    EXPECT_EQ(onDisk, (Prefs::Entries{{"SaveData", "two"}, {"Other", "x"}}));
     EXPECT_EQ(Warnings(), 1);
     EXPECT_EQ(Prefs::Unsaved(), "");
+
+    // Blocked again: a new run of failures warns afresh, once.
+    fs::remove_all(save);
+    std::ofstream(save) << "x";
+    EXPECT_FALSE(Prefs::SetString("SaveData", "three"));
+    EXPECT_FALSE(Prefs::SetString("SaveData", "four"));
+    EXPECT_EQ(Warnings(), 2);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("changes are kept in memory only") != std::string::npos; }),
+              2);
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST(Sequence, ChainThatRestartsItselfKeepsItsPeriod) {
         Color color{1, 0, 0, 1};
         int cycles = 0;
         bool blinking = true;
+        int* calls = nullptr;  // outside the label: still readable once it is gone
         void Blink() {
+            if (calls) ++*calls;
             if (!blinking) return;
             ++cycles;
             const Color start{1, 0, 0, 1};
@@ -91,11 +93,14 @@ TEST(Sequence, ChainThatRestartsItselfKeepsItsPeriod) {
     w.Seconds(0.5);
     EXPECT_EQ(label->color, (Color{1, 0, 0, 1})) << "it ends on the start colour";
     // Destroying the label ends its chain without calling into it.
+    int calls = 0;
+    label->calls = &calls;
     label->blinking = true;
     label->Blink();
     w.Frames(3);
     Destroy(&label->gameObject());
     w.Seconds(1);
+    EXPECT_EQ(calls, 1) << "the chain called into the destroyed label";
 }
 
 TEST(Sequence, PartsAlreadyRunningElsewhereAreRefused) {

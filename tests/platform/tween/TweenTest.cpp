@@ -70,12 +70,21 @@ TEST_F(TweenTest, EndsSilentlyWithItsDestroyedTarget) {
 }
 
 TEST_F(TweenTest, DelayedCallsCountTheirOwnClockAndOutliveTheirScheduler) {
-    GameObject* boss = Make("Boss");
+    // A boss schedules the victory from its own update and destroys itself in the
+    // same frame: free calls outlive it (they reach nothing of it).
+    struct Boss : Component {
+        std::vector<std::string>* ran = nullptr;
+        void OnUpdate() override {
+            std::vector<std::string>* log = ran;
+            Tween::DelayedCall(0.5f, [log] { log->push_back("real"); }, true);
+            Tween::DelayedCall(0.5f, [log] { log->push_back("game"); }, false);
+            Destroy(&gameObject());
+        }
+    };
     std::vector<std::string> ran;
-    // Scheduled by an object destroyed in the same frame: free calls outlive it.
-    Tween::DelayedCall(0.5f, [&ran] { ran.push_back("real"); }, true);
-    Tween::DelayedCall(0.5f, [&ran] { ran.push_back("game"); }, false);
-    Destroy(boss);
+    Make("Boss")->AddComponent<Boss>()->ran = &ran;
+    w.Frames(1);
+    ASSERT_EQ(w.Find("Boss"), nullptr);
     Time::SetTimeScale(0);
     w.Seconds(0.45);
     EXPECT_TRUE(ran.empty());

@@ -210,11 +210,16 @@ TEST(Button, ClickRunsBindingsThenListenersAndSkipsDestroyedTargets) {
     TestWorld w;
     ASSERT_EQ(w.Build(kOneButton), "");
     Button* b = w.Find("Canvas/Fire")->GetComponent<Button>();
-    int heard = 0;
-    b->AddListener([&] { ++heard; });
+    Ref<Probe> target = w.Find("Target")->GetComponent<Probe>();
+    int heard = 0, pokesHeard = -1;
+    b->AddListener([&] {
+        ++heard;
+        pokesHeard = target ? target->pokes : -1;  // what the bindings had done by then
+    });
     b->Click();
-    EXPECT_EQ(w.Find("Target")->GetComponent<Probe>()->pokes, 1);
+    EXPECT_EQ(target->pokes, 1);
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(pokesHeard, 1) << "the scene's bindings run before the listeners";
     // A destroyed target is skipped, the rest still runs.
     Destroy(w.Find("Target"));
     w.Frames(1);

@@ -1,0 +1,81 @@
+#include "app/AutoplayAim.h"
+
+#include "combat/DragRule.h"
+
+#include <cmath>
+#include <optional>
+
+namespace app {
+
+using platform::Vector3;
+namespace rule = game::DragRule;
+
+namespace {
+constexpr float kFarBelow = -1e6f;
+// Pixels between the samples of the scan; roots are refined between them.
+constexpr float kScanStep = 2;
+}  // namespace
+
+float MissFor(const AimProblem& p, float pixels, float* flightTime) {
+    // A vertical drag: the converted points differ in y only, so the pitch's sign is the drag's.
+    const float d = std::abs(pixels) * p.unitsPerPixel;
+    const Vector3 start(0, 0, 0);
+    const Vector3 end(0, pixels > 0 ? -d : d, 0);
+    const float elevation = rule::Elevation(rule::Pitch(start, end, 0));
+    const float draw = rule::Draw(d);
+    const Vector3 v = rule::Launch(p.muzzle, p.aimPoint, elevation, draw);
+    const Vector3 flat(p.hitPoint.x - p.muzzle.x, 0, p.hitPoint.z - p.muzzle.z);
+    const float range = glm::length(flat);
+    const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+    if (speed < 1e-4f) return kFarBelow;
+    const float t = range / speed;
+    if (flightTime) *flightTime = t;
+    const float y = p.muzzle.y + v.y * t + 0.5f * p.gravity.y * t * t;
+    return y - p.hitPoint.y;
+}
+
+AimSolution SolveDrag(const AimProblem& p) {
+    AimSolution best;
+    std::optional<float> bestSlope;
+    float nearest = kFarBelow;
+    auto consider = [&](float pixels, float slope) {
+        if (bestSlope && std::abs(slope) >= *bestSlope) return;
+        bestSlope = std::abs(slope);
+        best.reaches = true;
+        best.pixels = pixels;
+        best.miss = MissFor(p, pixels, &best.flightTime);
+    };
+    float prevX = -p.maxUp;
+    float prevY = MissFor(p, prevX);
+    for (float x = -p.maxUp + kScanStep; x <= p.maxDown + 1e-3f; x += kScanStep) {
+        const float y = MissFor(p, x);
+        if (std::abs(y) < std::abs(nearest)) {
+            nearest = y;
+            if (!best.reaches) {
+                best.pixels = x;
+                best.miss = MissFor(p, x, &best.flightTime);
+            }
+        }
+        if ((prevY <= 0) != (y <= 0) && prevY > kFarBelow && y > kFarBelow) {
+            // Bisect the sign change.
+            float lo = prevX, hi = x, ylo = prevY;
+            for (int i = 0; i < 24; ++i) {
+                const float mid = 0.5f * (lo + hi);
+                const float ym = MissFor(p, mid);
+                if ((ym <= 0) == (ylo <= 0)) {
+                    lo = mid;
+                    ylo = ym;
+                } else {
+                    hi = mid;
+                }
+            }
+            // The elevation is a whole number, so the miss can jump across zero: take the nearer side.
+            consider(std::abs(MissFor(p, lo)) <= std::abs(MissFor(p, hi)) ? lo : hi, (y - prevY) / (x - prevX));
+        }
+        prevX = x;
+        prevY = y;
+    }
+    return best;
+}
+
+}  // namespace app

@@ -1,0 +1,357 @@
+#include "app/AutoplayBot.h"
+
+#include "app/AutoplayAim.h"
+#include "app/Session.h"
+#include "combat/CharacterBody.h"
+#include "combat/DragRule.h"
+#include "combat/Player.h"
+#include "combat/Weapon.h"
+#include "enemies/Enemy.h"
+#include "enemies/Horse.h"
+#include "enemies/SelectedEnemy.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+using namespace platform;
+using game::Enemy;
+using game::Player;
+
+namespace {
+
+constexpr int kFinger = 0;
+constexpr float kEdge = 6;  // pixels kept clear of the screen's edges
+// Melee enemies closer than this are the first thing an expert shoots.
+constexpr float kMeleeAlarm = 14;
+// Seconds between looks at the screen's buttons.
+constexpr double kGlance = 0.1;
+
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+
+// The last Body part of a fighter, which the player aims at.
+GameObject* BodyOf(const game::Character& c) {
+    GameObject* body = nullptr;
+    for (const game::CharacterBody& entry : c.CharacterBodies)
+        if (entry.partType == game::CharacterBody::PartTypes::Body && entry.part) body = entry.part.Get();
+    return body;
+}
+
+GameObject* HeadOf(const game::Character& c) {
+    for (const game::CharacterBody& entry : c.CharacterBodies)
+        if (entry.partType == game::CharacterBody::PartTypes::Head && entry.part && entry.part->activeInHierarchy())
+            return entry.part.Get();
+    return nullptr;
+}
+
+// A person does not shoot at a body: the target belongs to a living enemy or horse.
+bool Alive(GameObject* part) {
+    if (!part) return false;
+    if (const game::Horse* horse = part->GetComponent<game::Horse>()) return horse->Health > 0;
+    const Enemy* enemy = part->GetComponentInParent<Enemy>();
+    return enemy && !enemy->isDead;
+}
+
+Vector3 MuzzleOf(const Player& player) {
+    const game::Weapon* weapon = player.weapon.Get();
+    if (!weapon) return player.transform().position();
+    return weapon->startFirePos ? weapon->startFirePos->transform.position() : weapon->transform().position();
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(const AutoplaySkill& skill, uint64_t seed) : skill_(skill), rng_(seed, 0x5bd1e995u) {}
+
+double AutoplayBot::Now() const { return World::Current().clock().realTime; }
+
+float AutoplayBot::FrameTime() const {
+    const float dt = World::Current().clock().unscaledDeltaTime;
+    return dt > 0 ? dt : 1.f / 60.f;
+}
+
+float AutoplayBot::ScreenHeight() const { return static_cast<float>(Screen::height()); }
+
+float AutoplayBot::Uniform(float a, float b) {
+    // 24 bits are plenty for a person's timing; our own mapping keeps runs alike everywhere.
+    return a + (b - a) * static_cast<float>(rng_() >> 8) / static_cast<float>(1u << 24);
+}
+
+float AutoplayBot::Gauss(float mean, float spread) {
+    // Box-Muller on our own uniforms.
+    const float u1 = std::max(Uniform(0, 1), 1e-7f);
+    const float u2 = Uniform(0, 1);
+    return mean + spread * std::sqrt(-2 * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+bool AutoplayBot::Reacted(const std::string& situation) {
+    if (situation != situation_) {
+        situation_ = situation;
+        readyAt_ = Now() + std::max(0.08f, Gauss(skill_.reaction, skill_.reactionSpread));
+    }
+    return Now() >= readyAt_;
+}
+
+void AutoplayBot::BeforeFrame(Session& session) {
+    if (ContinueGesture(session)) return;
+    // A person glances at the screen's buttons a few times a second, not every frame.
+    if (Now() >= nextGlance_) {
+        nextGlance_ = Now() + kGlance;
+        if (PressButtons(session)) {
+            nextGlance_ = 0;  // waiting on a button: keep looking
+            return;
+        }
+    }
+    Shoot(session);
+}
+
+// ---------------------------------------------------------------- gestures
+
+void AutoplayBot::Tap(Session& session, const Vector2& at) {
+    session.Touch(kFinger, TouchPhase::Began, at);
+    gesture_ = Gesture::Tap;
+    press_ = finger_ = at;
+    step_ = 0;
+}
+
+bool AutoplayBot::ContinueGesture(Session& session) {
+    if (gesture_ == Gesture::None) return false;
+    ++step_;
+    if (gesture_ == Gesture::Tap) {
+        session.Touch(kFinger, TouchPhase::Ended, finger_);
+        gesture_ = Gesture::None;
+        situation_.clear();
+        return true;
+    }
+    const float top = ScreenHeight() - kEdge;
+    auto moveTo = [&](float pixels) {
+        const Vector2 at(press_.x, std::clamp(press_.y - pixels, kEdge, top));
+        if (at == finger_) return;
+        finger_ = at;
+        session.Touch(kFinger, TouchPhase::Moved, at);
+    };
+    if (step_ <= dragFrames_) {
+        moveTo((pixels_ + error_) * Smooth(static_cast<float>(step_) / static_cast<float>(dragFrames_)));
+        return true;
+    }
+    if (step_ <= dragFrames_ + holdFrames_) return true;  // aiming, the finger still
+    if (step_ == dragFrames_ + holdFrames_ + 1) {
+        // Bow raised: an expert reads the new muzzle and corrects; the misjudgement stays.
+        float pixels = 0;
+        if (skill_.refines && PlanDrag(press_, pixels)) {
+            pixels_ = pixels;
+            moveTo(pixels_ + error_);
+        }
+        return true;
+    }
+    session.Touch(kFinger, TouchPhase::Ended, finger_);
+    if (Player::Instance && Player::Instance->target && !Player::Instance->isDead) ++shots_;
+    gesture_ = Gesture::None;
+    situation_.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- screens
+
+Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+    for (Button* b : FindObjectsOfType<Button>()) {
+        if (!b->IsInteractable()) continue;
+        const bool bound = std::any_of(b->onClick.begin(), b->onClick.end(),
+                                       [&](const ButtonBinding& binding) { return binding.operation == operation; });
+        if (!bound) continue;
+        const ScreenRect* rect = b->gameObject().GetComponent<ScreenRect>();
+        if (!rect || rect->canvas() == nullptr) continue;
+        // What a person can press: the button itself is on top at its centre.
+        if (UiInput::ButtonAt(rect->screenRect().center()) == b) return b;
+    }
+    return nullptr;
+}
+
+bool AutoplayBot::PressButtons(Session& session) {
+    auto press = [&](Button* b, const std::string& why) {
+        if (!Reacted(why + ":" + b->gameObject().name)) return true;
+        Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
+        return true;
+    };
+
+    // A new world reached: go to the menu's shop first, as a person spending the last world's coins would.
+    const std::string scene = SceneManager::GetActiveSceneName();
+    const bool inLevel = Player::Instance.Get() != nullptr;
+    if (inLevel && scene != lastWorld_) {
+        if (!lastWorld_.empty() && !shoppedFor_.count(scene)) shopDue_ = true;
+        lastWorld_ = scene;
+    }
+    if (shopDue_) {
+        if (Button* b = ButtonFor("ReturnToMenu")) return press(b, "menu");
+        if (inLevel && !Player::Instance->isDead)
+            if (Button* b = ButtonFor("Pause")) return press(b, "pause");
+        if (ButtonFor("CloseShop")) {
+            for (Button* b : FindObjectsOfType<Button>()) {
+                if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
+                if (!ButtonFor("Buy")) break;
+                const bool buy = std::any_of(b->onClick.begin(), b->onClick.end(),
+                                             [](const ButtonBinding& x) { return x.operation == "Buy"; });
+                if (!buy || !b->IsInteractable()) continue;
+                tried_.emplace_back(b);
+                return press(b, "buy");
+            }
+            shopDue_ = false;
+            shoppedFor_.insert(lastWorld_);
+            ++shopVisits_;
+            tried_.clear();
+            return press(ButtonFor("CloseShop"), "close");
+        }
+        if (Button* b = ButtonFor("OpenShop")) {
+            tried_.clear();
+            return press(b, "shop");
+        }
+    }
+    if (Button* b = ButtonFor("Restart")) return press(b, "restart");
+    if (Button* b = ButtonFor("Continue")) return press(b, "continue");
+    if (Button* b = ButtonFor("PlaySingleGame")) return press(b, "play");
+    return false;
+}
+
+// ---------------------------------------------------------------- shooting
+
+Enemy* AutoplayBot::PickTarget() const {
+    if (!skill_.picksTargets || !Player::Instance) return nullptr;
+    if (game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->horse) return nullptr;  // a horse keeps priority
+    const Vector3 me = Player::Instance->transform().position();
+    Enemy* best = nullptr;
+    float bestScore = 1e9f;
+    for (Enemy* e : FindObjectsOfType<Enemy>()) {
+        if (e->isDead) continue;
+        const bool melee = e->typeEnemy == Enemy::TypeEnemy::VikingMove || e->typeEnemy == Enemy::TypeEnemy::Rider;
+        if (!e->isComplete && e->typeEnemy != Enemy::TypeEnemy::VikingMove) continue;
+        const float distance = glm::distance(e->transform().position(), me);
+        // Charging melee first, nearest first; then the weakest archer, to thin the volleys.
+        const float score = melee && distance < kMeleeAlarm ? distance - 1000 : e->Health;
+        if (score < bestScore) {
+            bestScore = score;
+            best = e;
+        }
+    }
+    return best;
+}
+
+bool AutoplayBot::TapPointOf(Enemy& enemy, Vector2& at) const {
+    Camera* camera = Camera::main();
+    if (!camera) return false;
+    const float w = static_cast<float>(Screen::width()), h = ScreenHeight();
+    for (float up : {1.0f, 1.4f, 0.6f, 1.7f, 0.3f}) {
+        const Vector3 s = camera->WorldToScreenPoint(enemy.transform().position() + Vector3(0, up, 0));
+        if (s.z <= 0 || s.x < kEdge || s.x > w - kEdge || s.y < kEdge || s.y > h - kEdge) continue;
+        const Vector2 p(s.x, s.y);
+        if (UiInput::IsPointerOverUi(p)) continue;
+        const Ray ray = camera->ScreenPointToRay(p);
+        RaycastHit hit;
+        if (Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) && hit.gameObject.Get() == &enemy.gameObject()) {
+            at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+Vector2 AutoplayBot::FreePoint(Vector2 wanted) const {
+    Camera* camera = Camera::main();
+    const float w = static_cast<float>(Screen::width());
+    for (float dx : {0.f, 140.f, -140.f, 280.f, -280.f, 420.f, -420.f}) {
+        const Vector2 p(std::clamp(wanted.x + dx, kEdge, w - kEdge), wanted.y);
+        if (UiInput::IsPointerOverUi(p)) continue;
+        if (camera) {
+            const Ray ray = camera->ScreenPointToRay(p);
+            RaycastHit hit;
+            if (Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) && hit.gameObject &&
+                (hit.gameObject->GetComponent<Enemy>() || hit.gameObject->GetComponent<game::Horse>()))
+                continue;  // a press there would choose that enemy
+        }
+        return p;
+    }
+    return wanted;
+}
+
+Vector3 AutoplayBot::HitPointFor(GameObject& part) const {
+    if (aimHead_)
+        if (const Enemy* e = part.GetComponentInParent<Enemy>())
+            if (GameObject* head = HeadOf(*e)) return head->transform.position();
+    return part.transform.position();
+}
+
+bool AutoplayBot::PlanDrag(const Vector2& press, float& pixels) const {
+    const float h = ScreenHeight();
+    return PlanDrag(press, std::max(0.f, press.y - kEdge), std::max(0.f, h - kEdge - press.y), pixels);
+}
+
+bool AutoplayBot::PlanDrag(const Vector2& press, float maxDown, float maxUp, float& pixels) const {
+    Player* player = Player::Instance.Get();
+    Camera* camera = Camera::main();
+    GameObject* part = aimAt_.Get();
+    if (!player || !camera || !part) return false;
+    // The converted drag length of 100 pixels, as the player converts its touches.
+    const float depth = game::DragRule::kDragDepth;
+    const float upp = glm::distance(camera->ScreenToWorldPoint(Vector3(press.x, 0, depth)),
+                                    camera->ScreenToWorldPoint(Vector3(press.x, 100, depth))) /
+                      game::DragRule::kDragScale / 100.f;
+    AimProblem problem;
+    problem.muzzle = MuzzleOf(*player);
+    problem.aimPoint = part->transform.position();
+    problem.hitPoint = HitPointFor(*part);
+    problem.gravity = Physics::gravity();
+    problem.unitsPerPixel = upp;
+    problem.maxDown = maxDown;
+    problem.maxUp = maxUp;
+    pixels = SolveDrag(problem).pixels;
+    return true;
+}
+
+bool AutoplayBot::Shoot(Session& session) {
+    Player* player = Player::Instance.Get();
+    if (!player || player->isDead || player->laughing() || !player->weapon) return false;
+    Enemy* wanted = PickTarget();
+    const game::Character* current = game::SelectedEnemy::Instance ? game::SelectedEnemy::Instance->character.Get() : nullptr;
+    Vector2 tapAt;
+    const bool retarget = wanted && wanted != current && TapPointOf(*wanted, tapAt);
+    if (!retarget && !Alive(player->target.Get())) return false;
+    if (!Reacted("shot")) return true;
+
+    aimHead_ = Uniform(0, 1) < skill_.headChance;
+    aimAt_ = retarget ? BodyOf(*wanted) : player->target.Get();
+    if (!aimAt_) return false;
+    const float h = ScreenHeight();
+    float pixels = 0;
+    if (retarget) {
+        // Press on the enemy (that chooses it) and drag from there.
+        press_ = tapAt;
+    } else {
+        // First the drag from mid-screen with room both ways, then a press point that fits it.
+        const Vector2 mid(static_cast<float>(Screen::width()) * 0.5f, h * 0.5f);
+        const float room = h - 2 * kEdge;
+        if (!PlanDrag(mid, room, room, pixels)) return false;
+        const float down = std::clamp(pixels, -room, room);
+        const float y = std::clamp(h * 0.5f + down * 0.5f, kEdge + std::max(down, 0.f), h - kEdge + std::min(down, 0.f));
+        press_ = FreePoint(Vector2(mid.x, y));
+    }
+    if (!PlanDrag(press_, pixels)) return false;
+    pixels_ = pixels;
+    error_ = Gauss(0, skill_.aimError + skill_.aimErrorShare * std::abs(pixels));
+    const float frame = FrameTime();
+    dragFrames_ = std::max(2, static_cast<int>(std::lround(skill_.dragTime * Uniform(0.8f, 1.2f) / frame)));
+    holdFrames_ = std::max(1, static_cast<int>(std::lround(skill_.holdTime * Uniform(0.7f, 1.3f) / frame)));
+    session.Touch(kFinger, TouchPhase::Began, press_);
+    finger_ = press_;
+    gesture_ = Gesture::Drag;
+    step_ = 0;
+    return true;
+}
+
+}  // namespace app

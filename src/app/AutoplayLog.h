@@ -1,0 +1,90 @@
+#pragma once
+// What the autoplay bot's runs did, read from what the game shows: the stage
+// label, the enemies' and the player's health, the kill and headshot counts
+// of the run statistics, the wallet. One row per stage played (each attempt
+// its own row), and the run's totals.
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Component;
+}
+
+namespace app {
+
+struct StageRow {
+    int run = 0;
+    std::string skill;
+    uint64_t seed = 0;
+    std::string world;     // the level scene
+    std::string stage;     // the stage label ("" where the scene shows none)
+    int attempt = 1;       // how many times this run has played this stage, this one included
+    std::string result;    // cleared, defeat, left (to the menu), unfinished
+    double seconds = 0;    // game time in the stage
+    long long shots = 0;
+    long long hits = 0;    // hits on enemies and horses
+    int kills = 0;
+    int headshots = 0;     // kills by a head hit
+    double damageDealt = 0;
+    double damageTaken = 0;
+    int deaths = 0;
+    long long coinsEarned = 0;
+    long long coinsSpent = 0;
+    long long coins = 0;   // the wallet when the stage ended
+    bool worldCleared = false;  // this stage's clear completed its world
+};
+
+// The header line and one row of the CSV file.
+std::string CsvHeader();
+std::string CsvLine(const StageRow& row);
+
+class AutoplayLog {
+public:
+    AutoplayLog(int run, const std::string& skill, uint64_t seed);
+
+    // After every frame; `shots` is the bot's count so far.
+    void Observe(long long shots);
+    // Ends the open row, if any, with `result`, at game time `at` (< 0: now).
+    void Close(const std::string& result, double at = -1);
+    // Every world of the level list is complete: the last cleared stage completed its world.
+    void Finished();
+
+    const std::vector<StageRow>& rows() const { return rows_; }
+    // Totals over the run, the menu's shop included.
+    const StageRow& totals() const { return totals_; }
+    int stagesCleared() const;
+    // Seconds of game time the run has played.
+    double seconds() const { return now_; }
+
+private:
+    struct Tracked {
+        platform::Ref<platform::Component> who;
+        float health = 0;
+    };
+    void Open(const std::string& world, const std::string& stage);
+    // Adds to the open row (if any) and to the totals.
+    template <class F>
+    void Count(F add);
+
+    StageRow base_;
+    std::vector<StageRow> rows_;
+    bool open_ = false;
+    std::string openKey_;
+    double openedAt_ = 0;
+    double now_ = 0;
+    StageRow totals_;
+
+    long long shots_ = 0;
+    long long coins_ = -1;
+    platform::Ref<platform::Component> stats_;
+    int kills_ = 0, headshots_ = 0;
+    platform::Ref<platform::Component> player_;
+    float playerHealth_ = 0;
+    bool playerDead_ = false;
+    std::vector<Tracked> tracked_;
+};
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#include "economy/LocalizedText.h"
+
+#include "economy/LocalizationManager.h"
+#include "platform/core/Log.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+ARCHERY_KIND(LocalizedText) { kind.Field("key", &LocalizedText::key); }
+
+void LocalizedText::OnStart() {
+    platform::Text* label = gameObject().GetComponent<platform::Text>();
+    if (!label) {
+        platform::Debug::LogWarning("LocalizedText \"" + key + "\" on " + gameObject().name + ": no Text to set");
+        return;
+    }
+    if (!LocalizationManager::instance) return;
+    label->text = LocalizationManager::instance->GetLocalizedValue(key);
+    if (!LocalizationManager::instance->font.empty()) label->font = LocalizationManager::instance->font;
+}
+
+}  // namespace game

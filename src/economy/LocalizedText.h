@@ -1,0 +1,19 @@
+#pragma once
+// A label's text by key: when the label first becomes active it shows the
+// chosen language's text for `key` and takes the language's font. Without a
+// localisation manager in the run (a scene started on its own) the label
+// keeps the text and font it was made with.
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace game {
+
+class LocalizedText : public platform::Component {
+public:
+    std::string key;  // the lookup key
+
+    void OnStart() override;
+};
+
+}  // namespace game

@@ -1,0 +1,290 @@
+#pragma once
+// Inside the physics module (physics/ sources only, never the game): what is
+// kept per collider, body and joint beside Bullet's own objects, the helpers
+// between our maths and Bullet's, and PhysicsWorld::Impl, whose work is split
+// by concept across PhysicsShapes, PhysicsBodies, PhysicsJoints,
+// PhysicsSweeps, PhysicsContacts and PhysicsCasts.
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+
+struct BodyState;
+
+struct ColliderState {
+    Collider* c = nullptr;
+    uint64_t id = 0;
+    size_t index = 0;                 // in Impl::colliders
+    BodyState* body = nullptr;        // the body whose shape it is part of; null when static
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform offset = btTransform::getIdentity();  // the shape in its object's (unscaled) frame
+    float volume = 0;
+    std::unique_ptr<btCollisionObject> object;  // its own Bullet object, when static
+    bool active = false;  // in the simulation, alone or as part of a body
+    bool dirty = false;
+    bool enabled = true;
+    Transform* parent = nullptr;
+    int layer = 0;
+    btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has
+    uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    size_t index = 0;
+    std::vector<ColliderState*> colliders;  // in compound child order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    // The Bullet body's frame (centre of mass, principal axes) within the object's frame.
+    btTransform principal = btTransform::getIdentity();
+    btTransform principalInv = btTransform::getIdentity();
+    btVector3 unitInertia{1, 1, 1};  // for a mass of 1
+    bool movingChildren = false;     // the compound has colliders on descendants, which may animate
+    bool dirty = false;
+    bool kinematic = false, gravity = true, ccd = false;
+    float mass = 1, drag = 0, angularDrag = 0;
+    int layer = 0;       // collides by its object's layer
+    int castLayers = 0;  // casts test each collider by its own object's layer: these are all of them
+    // The local pose this module last left the transform in: anything else was game code moving it.
+    Vector3 lastLocalPos{0, 0, 0};
+    Quaternion lastLocalRot{1, 0, 0, 0};
+    Transform* lastParent = nullptr;
+    // Kinematic: the transform's world version the body last took its pose from.
+    uint32_t poseVersion = 0;
+    bool posed = false;
+    btVector3 preVelocity{0, 0, 0};
+    // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
+    btTransform stepStart = btTransform::getIdentity();
+    btScalar ccdThreshold = 0;
+    int depth = 0;
+    bool warnedMass = false;
+};
+
+struct JointState {
+    Joint* j = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    bool wantsConnected = false;
+    bool warned = false;
+};
+
+struct PhysicsAccess {
+    static BodyState*& State(Rigidbody& r) { return r.state_; }
+    static BodyState* State(const Rigidbody& r) { return r.state_; }
+    static ColliderState*& State(Collider& c) { return c.state_; }
+    static ColliderState* State(const Collider& c) { return c.state_; }
+    static JointState*& State(Joint& j) { return j.state_; }
+    static JointState* State(const Joint& j) { return j.state_; }
+    static Vector3& Velocity(Rigidbody& r) { return r.velocity_; }
+    static const Vector3& Velocity(const Rigidbody& r) { return r.velocity_; }
+    static Vector3& Angular(Rigidbody& r) { return r.angularVelocity_; }
+    static const Vector3& Angular(const Rigidbody& r) { return r.angularVelocity_; }
+    static Vector3& PendingForce(Rigidbody& r) { return r.pendingForce_; }
+};
+
+}  // namespace detail
+
+namespace physics {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::JointState;
+using Access = detail::PhysicsAccess;
+
+constexpr int kBodyTag = 1;
+constexpr int kStaticTag = 2;
+constexpr float kMinMass = 1e-4f;
+constexpr float kMinSize = 1e-3f;
+// Surfaces this close count as touching: a contact begins.
+constexpr float kBeginDistance = 0.01f;
+// A contact that began lasts while the surfaces stay this close (no flicker at rest).
+constexpr float kKeepDistance = 0.05f;
+// A sphere cast that starts this deep inside a collider ignores it.
+constexpr float kStartOverlap = 1e-3f;
+constexpr float kMaxCastDistance = 1e5f;
+constexpr float kPi = 3.14159265358979f;
+
+// A pair of colliders by id, lower first.
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+inline btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion Gl(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform Pose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+inline float Radians(float degrees) { return degrees * kPi / 180.f; }
+
+inline uint64_t Id(const Object& o) { return (static_cast<uint64_t>(o.HandleSlot()) << 32) | o.HandleGeneration(); }
+
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
+
+// Pairs only what the layer matrix lets collide, and never two bodies that
+// cannot move each other (static or kinematic on both sides).
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    }
+};
+
+template <class T>
+inline void SwapRemove(std::vector<std::unique_ptr<T>>& list, T* item) {
+    const size_t i = item->index;
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+
+}  // namespace physics
+
+using namespace physics;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(const PhysicsSettings& s) : settings(s) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(Bt(settings.gravity));
+        // Only what moves gets a new bounding box each step: static colliders and
+        // resting or still bodies sleep, and whatever moves one of them wakes it.
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~Impl();
+
+    PhysicsSettings settings;
+    LayerFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btEmptyShape emptyShape;
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<std::unique_ptr<JointState>> joints;
+    std::vector<ColliderState*> dirtyColliders;
+    std::vector<BodyState*> dirtyBodies;
+    std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    bool orderDirty = false;
+    bool jointsPending = false;
+    // Collider pairs (lower id first) touching after the last step, sorted; and
+    // those near but not touching, with their relative velocity when they came near.
+    std::vector<PairKey> touching;
+    std::vector<std::pair<PairKey, btVector3>> approaching;
+
+    int Group(int layer) const { return static_cast<int>(1u << (layer & 31)); }
+    int Mask(int layer) const { return static_cast<int>(settings.collides[layer & 31]); }
+
+    void MarkCollider(ColliderState* cs) {
+        if (!cs->dirty) {
+            cs->dirty = true;
+            dirtyColliders.push_back(cs);
+        }
+    }
+    void MarkBody(BodyState* b) {
+        if (!b->dirty) {
+            b->dirty = true;
+            dirtyBodies.push_back(b);
+        }
+    }
+
+    float EffectiveMass(BodyState& b) {
+        const float m = b.rb->mass;
+        if (m > kMinMass) return m;
+        if (!b.warnedMass) {
+            b.warnedMass = true;
+            Debug::LogWarning("Rigidbody on '" + b.rb->gameObject().Path() + "': mass " + std::to_string(m) +
+                              " is not above 0; using " + std::to_string(kMinMass));
+        }
+        return kMinMass;
+    }
+
+    // ---- building ----
+    void Resolve();
+    void ResolveCollider(ColliderState& cs);
+    void BuildShape(ColliderState& cs);
+    BodyState* FindOwner(Collider& c);
+    void Detach(ColliderState& cs);
+    void Rebuild(BodyState& b);
+    void Unbuild(BodyState& b);
+    void ConfigureMotion(BodyState& b);
+    void ApplyGravity(BodyState& b);
+    void ApplyDamping(BodyState& b);
+    void ApplyCcd(BodyState& b);
+    void SweepFastBodies();
+    void UpdateCastLayers(BodyState& b) {
+        b.castLayers = 0;
+        for (const ColliderState* cs : b.colliders) b.castLayers |= Group(cs->layer);
+    }
+    // Whether a cast with `mask` should look at a broadphase entry at all.
+    bool CastSees(const btBroadphaseProxy* p, int mask) const {
+        const auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (obj->getUserIndex() == kBodyTag) return (static_cast<const BodyState*>(obj->getUserPointer())->castLayers & mask) != 0;
+        return (p->m_collisionFilterGroup & mask) != 0;
+    }
+    void AddToWorld(BodyState& b);
+    void RecordLocal(BodyState& b);
+    btTransform ChildPose(const btTransform& objectWorld, const ColliderState& cs) const;
+    bool UpdateChildren(BodyState& b, const btTransform& objectWorld);
+    void SyncKinematic(BodyState& b);
+    void SortOrder();
+    void Wake(const btCollisionObject* obj);
+    void WakeOverlapping(const btCollisionObject& obj);
+    void BuildJoints();
+    void BuildJoint(JointState& js);
+    void RemoveConstraint(JointState& js);
+
+    // ---- the step ----
+    void CheckColliders();
+    void SyncBodies();
+    void SyncJoints();
+    void WriteBack();
+    void DispatchContacts();
+
+    // ---- lookups ----
+    ColliderState* ColliderOf(const btCollisionObject* obj, int child) const;
+    // The collider of an object made of exactly one; null for a compound or an empty body.
+    ColliderState* SingleColliderOf(const btCollisionObject* obj) const {
+        if (obj->getUserIndex() == kStaticTag) return static_cast<ColliderState*>(obj->getUserPointer());
+        if (obj->getUserIndex() != kBodyTag) return nullptr;
+        const auto* b = static_cast<const BodyState*>(obj->getUserPointer());
+        return b->compound || b->colliders.size() != 1 ? nullptr : b->colliders[0];
+    }
+    btTransform ShapeWorld(const ColliderState& cs) const;
+    bool InMask(const ColliderState& cs, int mask) const { return (mask >> (cs.c->gameObject().layer & 31)) & 1; }
+    RaycastHit Hit(const ColliderState& cs, const btVector3& point, const btVector3& normal, float distance) const;
+    bool OverlapsAtStart(const btVector3& centre, btScalar radius, const ColliderState& cs) const;
+    btVector3 VelocityOf(const ColliderState& cs) const;
+
+    void RemoveCollider(Collider& c);
+    void RemoveBody(Rigidbody& rb);
+    void RemoveJoint(Joint& j);
+};
+
+}  // namespace platform

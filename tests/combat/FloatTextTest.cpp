@@ -1,0 +1,93 @@
+// The texts a hit shows move and fade as their templates say: the number rises
+// and is gone before the next shot lands, a head hit's number starts beside the
+// "HEADSHOT" text instead of on it, and that text fades too.
+#include "combat/CombatScene.h"
+
+#include "combat/FloatText.h"
+#include "combat/Projectile.h"
+#include "combat/RiseAndFade.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace game;
+using testing_support::TestWorld;
+
+namespace {
+
+// The shown component of kind T on an object of that name.
+template <class T>
+T* On(const std::string& name) {
+    for (T* c : FindObjectsOfType<T>())
+        if (c->gameObject().name == name) return c;
+    return nullptr;
+}
+
+TEST(FloatingTexts, RiseAndFadeOutWellBeforeTheyAreRemoved) {
+    for (const char* part : {"Dummy/Body", "Dummy/Head"}) {
+        SCOPED_TRACE(part);
+        TestWorld w;
+        ASSERT_EQ(w.Build(combat_test::Scene(combat_test::Dummy(R"("Health": 300)") + "," + combat_test::kArrow)), "");
+        w.Frames(1);
+        const bool head = std::string(part) == "Dummy/Head";
+        const Vector3 hit = w.Find(part)->transform.position() + Vector3(0, 0, -0.1f);
+        combat_test::Strike(w, part, 5, w.Find("Arrow")->GetComponent<Projectile>());
+        FloatText* number = On<FloatText>("FloatText");
+        RiseAndFade* motion = On<RiseAndFade>("FloatText");
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(motion, nullptr);
+        ASSERT_GT(motion->riseSpeed, 0);
+        ASSERT_EQ(motion->text.Get(), number->textFloat.Get());
+        ScreenRect* rect = number->gameObject().GetComponent<ScreenRect>();
+        const Vector3 onScreen = Camera::main()->WorldToScreenPoint(hit);
+        const Vector2 start = rect->screenPosition();
+        // Beside the head: the "HEADSHOT" text sits on it. A body hit's number starts at the hit.
+        const Vector2 offset = head ? number->headOffset : Vector2(0, 0);
+        EXPECT_NEAR(start.x, onScreen.x + offset.x, 0.5f);
+        EXPECT_NEAR(start.y, onScreen.y + offset.y, 0.5f);
+        if (head) {
+            EXPECT_GT(glm::length(number->headOffset), 60) << "clear of the headshot text";
+        }
+
+        const float shown = number->textFloat->color.a;
+        w.Seconds(motion->fadeDelay * 0.9);
+        EXPECT_FLOAT_EQ(number->textFloat->color.a, shown) << "fully shown at first";
+        EXPECT_GT(rect->screenPosition().y, start.y + motion->riseSpeed * motion->fadeDelay * 0.8f) << "rising";
+        w.Seconds(motion->fadeDelay * 0.1 + motion->fadeTime * 0.5);
+        EXPECT_NEAR(number->textFloat->color.a, shown * 0.5f, 0.05f);
+        w.Seconds(motion->fadeTime * 0.5 + 0.05);
+        ASSERT_NE(On<FloatText>("FloatText"), nullptr) << "still there, but out of sight";
+        EXPECT_EQ(number->textFloat->color.a, 0);
+        EXPECT_LT(motion->visibleFor(), 1.5f) << "gone from sight before the next shot lands";
+
+        if (head) {
+            RiseAndFade* headshot = On<RiseAndFade>("HeadshotText");
+            ASSERT_NE(headshot, nullptr);
+            ASSERT_TRUE(headshot->text);
+            EXPECT_GT(headshot->text->gameObject().GetComponent<ScreenRect>()->anchoredPosition.y, 0)
+                << "the label sits above the head";
+            EXPECT_LT(headshot->visibleFor(), 2.f);
+            w.Seconds(headshot->visibleFor());
+            EXPECT_EQ(headshot->text->color.a, 0);
+        }
+    }
+}
+
+TEST(FloatingTexts, WithoutAMotionATextStandsStill) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Plain", "components": [{"type": "ScreenRect"}, {"type": "Text"}, {"type": "FloatText", "textFloat": "Canvas/Plain"}]}]}
+    ]})"), "");
+    FloatText* ft = On<FloatText>("Plain");
+    ft->SetText("7", true);
+    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    w.Seconds(1.5);
+    EXPECT_EQ(ft->gameObject().GetComponent<ScreenRect>()->screenPosition(), at);
+    EXPECT_EQ(ft->textFloat->color.a, 1);
+}
+
+}  // namespace
