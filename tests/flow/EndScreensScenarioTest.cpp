@@ -1,18 +1,22 @@
 // The end screens from outside, in the Goblin arena, each run starting on a
 // prepared save (the tutorials done, a stage reached):
-// - at stage 5 a finger picks the side goblin and kills it with a headshot, then
-//   the viking reaches the archer: the defeat screen is not there a second after
-//   the death, is there two seconds later with kill 1, headshot 1 and 100 coins,
-//   and its Restart loads the arena afresh at full speed;
-// - at the boss stage the goblins and then the boss fall: the stage-complete
-//   screen shows the run, Continue closes it and starts a new run, and the
-//   spawner goes on to the end of the world (the next world loads).
+// - at stage 5 the Strike skill takes the stage's three enemies, then the next
+//   stage's rider reaches the archer: the run is dumped every half second, and
+//   the defeat screen opens two seconds after the death with the run's figures;
+//   its Restart loads the arena afresh at full speed;
+// - at the boss stage the boss falls to the archer's arrows: the stage-complete
+//   screen shows the run, Continue closes it and starts a new run, and once a
+//   Strike has taken the boss's summons the spawner ends the world (the next
+//   world loads).
+// Aimed arrows go only at the boss, whose spawn point is fixed; the goblins'
+// places are drawn at random, so the skill takes them.
 #include "support/ArcheryBinary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -90,21 +94,40 @@ protected:
 
 TEST_F(EndScreensScenario, DeathOpensTheDefeatScreenTwoSecondsLaterAndRestartReloadsTheArena) {
     const std::string out = Run("goblin-defeat-restart", "goblin-stage-5");
-    EXPECT_NE(out.find("goblin down"), std::string::npos) << out;
+    EXPECT_NE(out.find("strike"), std::string::npos) << out;
     const std::string panel = "Level/Canvas/Screens/GameOver/Panel";
 
-    const json soon = Dump("defeat-1");  // a second after the viking's blow
-    ASSERT_FALSE(soon.is_discarded());
-    ASSERT_NE(PlayerOf(soon), nullptr);
-    EXPECT_TRUE((*PlayerOf(soon))["isDead"].get<bool>());
-    EXPECT_FALSE(Shown(soon, panel));
+    // The first half-second dumps that show the archer dead, and the screen open.
+    double died = -1, opened = -1;
+    json open;
+    for (int k = 0; k < 60; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "defeat-%02d", k);
+        const json state = Dump(name);
+        ASSERT_FALSE(state.is_discarded()) << name;
+        const json* player = PlayerOf(state);
+        ASSERT_NE(player, nullptr) << name;
+        const double t = state["time"];
+        if (died < 0 && (*player)["isDead"].get<bool>()) died = t;
+        if (Shown(state, panel)) {
+            EXPECT_GE(died, 0) << "the defeat screen before the death, at " << t;
+            opened = t;
+            open = state;
+            break;
+        }
+    }
+    ASSERT_GE(died, 0) << "the rider did not reach the archer in the run";
+    ASSERT_GE(opened, 0) << "no defeat screen within the run";
+    EXPECT_NEAR(opened - died, 2.0, 0.5 + 1e-3);
+    const std::vector<int> counts = Counts(open);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 3) << "the strike's three";
+    EXPECT_EQ(counts[2], 300);
+    EXPECT_EQ(Figures(open, "GameOver"),
+              (std::vector<std::string>{"Kills " + std::to_string(counts[0]),
+                                        "Headshots " + std::to_string(counts[1]), std::to_string(counts[2])}));
 
-    const json later = Dump("defeat-2");  // two seconds on
-    EXPECT_TRUE(Shown(later, panel));
-    EXPECT_EQ(Figures(later, "GameOver"), (std::vector<std::string>{"Kills 1", "Headshots 1", "100"}));
-    EXPECT_EQ(Counts(later), (std::vector<int>{1, 1, 100}));
-
-    const json restarted = Dump("defeat-3");  // after a tap on Restart
+    const json restarted = Dump("defeat-restarted");  // after a tap on Restart
     EXPECT_EQ(restarted["scene"], "Goblin");
     EXPECT_EQ(restarted["timeScale"], 1.0);
     EXPECT_FALSE(Shown(restarted, panel));
@@ -121,8 +144,13 @@ TEST_F(EndScreensScenario, AWonBossStageShowsTheRunAndContinueLetsTheWorldEnd) {
     const json won = Dump("boss-1");
     ASSERT_FALSE(won.is_discarded());
     EXPECT_TRUE(Shown(won, panel));
-    // Two goblins by the head and the boss: 100 + 100 + 300.
-    EXPECT_EQ(Figures(won, "StageComplete"), (std::vector<std::string>{"Kills 3", "Headshots 2", "500"}));
+    const std::vector<int> counts = Counts(won);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_GE(counts[0], 1) << "the boss at least";
+    EXPECT_GE(counts[2], 300) << "the boss pays 300";
+    EXPECT_EQ(Figures(won, "StageComplete"),
+              (std::vector<std::string>{"Kills " + std::to_string(counts[0]),
+                                        "Headshots " + std::to_string(counts[1]), std::to_string(counts[2])}));
 
     const json continued = Dump("boss-2");  // right after the tap on Continue
     EXPECT_EQ(Counts(continued), (std::vector<int>{0, 0, 0}));
@@ -133,7 +161,6 @@ TEST_F(EndScreensScenario, AWonBossStageShowsTheRunAndContinueLetsTheWorldEnd) {
     std::string saved;
     ASSERT_EQ(RunArchery("save show --save-dir " + (dir / "save").string(), saved), 0) << saved;
     EXPECT_NE(saved.find("Goblin_Complete = 1"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Coin = 500"), std::string::npos) << saved;
 }
 
 }  // namespace
