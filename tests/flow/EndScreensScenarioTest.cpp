@@ -15,50 +15,32 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 using nlohmann::json;
-using testing_support::RunArchery;
 namespace dump = testing_support::dump;
 
 namespace {
 
-class EndScreensScenario : public ::testing::Test {
+class EndScreensScenario : public testing_support::BinaryRun {
 protected:
-    EndScreensScenario() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("archery-endscreens-" + std::to_string(rd()));
-        fs::create_directories(dir / "out");
-    }
-    ~EndScreensScenario() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    // Runs tests/scenarios/<name>.json on a copy of the save `save`; its "out/"
-    // dumps land in this test's own folder. Returns the binary's output.
-    std::string Run(const std::string& name, const std::string& save) {
+    // Plays tests/scenarios/<name>.json on a copy of the save `from`; its "out/"
+    // dumps land in this test's own folder.
+    ScriptedRun Play(const std::string& name, const std::string& from) {
         const std::string scenarios = std::string(ARCHERY_TESTS_DIR) + "/scenarios/";
-        fs::copy(scenarios + "saves/" + save, dir / "save");
-        std::ifstream in(scenarios + name + ".json");
-        json script = json::parse(in);
+        fs::copy(scenarios + "saves/" + from, save);
+        json script = json::parse(ReadText(scenarios + name + ".json"));
         for (json& step : script["steps"])
             if (step.contains("dump")) step["dump"] = (dir / step["dump"].get<std::string>()).string();
         std::ofstream(dir / "script.json") << script.dump();
-        std::string out;
-        EXPECT_EQ(RunArchery("--headless --script " + (dir / "script.json").string() + " --save-dir " +
-                                 (dir / "save").string(),
-                             out),
-                  0)
-            << out;
-        return out;
+        fs::create_directories(dir / "out");
+        return RunScript((dir / "script.json").string());
     }
     json Dump(const std::string& name) {
         std::ifstream in(dir / "out" / (name + ".json"));
@@ -88,13 +70,12 @@ protected:
         const json* o = dump::Object(state, "Skin_Archer");
         return o ? dump::Component(*o, "Player") : nullptr;
     }
-
-    fs::path dir;
 };
 
 TEST_F(EndScreensScenario, DeathOpensTheDefeatScreenTwoSecondsLaterAndRestartReloadsTheArena) {
-    const std::string out = Run("goblin-defeat-restart", "goblin-stage-5");
-    EXPECT_NE(out.find("strike"), std::string::npos) << out;
+    const ScriptedRun run = Play("goblin-defeat-restart", "goblin-stage-5");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("strike"), std::string::npos) << run.out;
     const std::string panel = "Level/Canvas/Screens/GameOver/Panel";
 
     // The first half-second dumps that show the archer dead, and the screen open.
@@ -137,8 +118,9 @@ TEST_F(EndScreensScenario, DeathOpensTheDefeatScreenTwoSecondsLaterAndRestartRel
 }
 
 TEST_F(EndScreensScenario, AWonBossStageShowsTheRunAndContinueLetsTheWorldEnd) {
-    const std::string out = Run("goblin-boss-continue", "goblin-boss-stage");
-    EXPECT_NE(out.find("OpenStageComplete"), std::string::npos) << out;
+    const ScriptedRun run = Play("goblin-boss-continue", "goblin-boss-stage");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("OpenStageComplete"), std::string::npos) << run.out;
     const std::string panel = "Level/Canvas/Screens/StageComplete/Panel";
 
     const json won = Dump("boss-1");
@@ -158,9 +140,9 @@ TEST_F(EndScreensScenario, AWonBossStageShowsTheRunAndContinueLetsTheWorldEnd) {
 
     const json next = Dump("boss-3");
     EXPECT_EQ(next["scene"], "Skelet") << "the pass after the boss stage ended the world";
-    std::string saved;
-    ASSERT_EQ(RunArchery("save show --save-dir " + (dir / "save").string(), saved), 0) << saved;
-    EXPECT_NE(saved.find("Goblin_Complete = 1"), std::string::npos) << saved;
+    const Result saved = Run("save show" + SaveOption());
+    ASSERT_EQ(saved.code, 0) << saved.out;
+    EXPECT_NE(saved.out.find("Goblin_Complete = 1"), std::string::npos) << saved.out;
 }
 
 }  // namespace
