@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "support/ArcheryBinary.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,17 @@ TEST(Stages, AStageTableThatCannotBeCreatedFailsTheLoadNamingTheEntry) {
     // A template that is an Enemy through another template, and an entry of no kind with no template, are fine.
     auto w = Launch();
     EXPECT_EQ(w->Build(SpawnerScene(4, Table({Stage("Fine", {kArcher, kRider, R"({"Health": 5})"})}))), "");
+}
+
+using StagesFromOutside = testing_support::BinaryRun;
+
+TEST_F(StagesFromOutside, TheBinaryRefusesAWorldWithABrokenStageTable) {
+    const Result run = Run("--headless --data-dir " + Quoted(kData) + " --scene BrokenStage --frames 5" + SaveOption());
+    EXPECT_EQ(run.code, 2) << run.out;
+    EXPECT_NE(run.out.find("scenes/BrokenStage.json: object 'Spawner', field 'components[0].Levels[0].EnemyLevels[1]."
+                           "prefabEnemy': the template @templates/prop holds neither an Enemy nor a Horse"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace
