@@ -213,7 +213,8 @@ int RunAutoplay(const RunOptions& o) {
             }
         }
         if (result.end == "arena cleared") result.log.Close("cleared", end.quietSince());
-        else result.log.Close(result.end == "finished" ? "cleared" : "unfinished");
+        else if (result.end == "finished") result.log.Finished();
+        else result.log.Close("unfinished");
         gameSeconds += result.log.seconds();
         PrintRun(result, bot.shopVisits());
         rows.insert(rows.end(), result.log.rows().begin(), result.log.rows().end());
