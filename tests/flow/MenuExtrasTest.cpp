@@ -95,10 +95,13 @@ TEST(Messages, TheFirstMessageHoldsLevelSixUntilClosedAndIsStoredWhenItOpens) {
     EXPECT_EQ(Living(), 0) << "the stage waits";
     w.Seconds(5);
     EXPECT_EQ(Living(), 0);
+    EXPECT_TRUE(AnalyticsSink::Events().empty()) << "the stage has not started";
     ui_test::Tap(w, "Messages/Message1/Card/Ok");
     EXPECT_FALSE(message->activeInHierarchy());
     w.Seconds(0.1);
     EXPECT_EQ(Living(), 1);
+    EXPECT_EQ(AnalyticsSink::Events(), (std::vector<Event>{{"level_start", "level_name", "Level - 6"}}))
+        << "each stage start is reported by the name the player sees";
     EXPECT_FALSE(w.Find("Messages/Message2")->activeInHierarchy());
 }
 

@@ -80,7 +80,7 @@ TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     w.LoadScene("Goblin");
     w.Seconds(3);  // the goblins in place and one of them the target
     ASSERT_TRUE(game::Player::Instance && game::Player::Instance->target);
-    GameObject* bar = w.Find("Canvas/HealthBar");
+    GameObject* bar = w.Find("Level/Canvas/HealthBar");
     ASSERT_NE(bar, nullptr);
     const Rect r = bar->GetComponent<ScreenRect>()->screenRect();
     const Vector2 on = r.center();
