@@ -80,7 +80,7 @@ TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     TestWorld w;
     game::Data_LoaderController::SetBool("Tutorial", true);  // no demonstration holding the first wave
     w.LoadScene("Goblin");
-    w.Seconds(3);  // the goblins in place and one of them the target
+    w.Seconds(3);  // the first goblin in place and the target
     ASSERT_TRUE(game::Player::Instance && game::Player::Instance->target);
     GameObject* bar = w.Find("Level/Canvas/HealthBar");
     ASSERT_NE(bar, nullptr);
