@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace app {
 
@@ -158,7 +159,13 @@ int RunAutoplay(const RunOptions& o) {
     fs::path root = o.saveDir;
     bool temporary = false;
     if (root.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "archery-autoplay-XXXXXX").string();
+        // Every change of the store is synced to disk; the runs' saves are thrown
+        // away, so they go to memory where the system has a memory folder.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string tmpl = (base / "archery-autoplay-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) {
             std::fprintf(stderr, "error: cannot make a temporary save folder\n");
             return 1;
@@ -213,7 +220,8 @@ int RunAutoplay(const RunOptions& o) {
             }
         }
         if (result.end == "arena cleared") result.log.Close("cleared", end.quietSince());
-        else result.log.Close(result.end == "finished" ? "cleared" : "unfinished");
+        else if (result.end == "finished") result.log.Finished();
+        else result.log.Close("unfinished");
         gameSeconds += result.log.seconds();
         PrintRun(result, bot.shopVisits());
         rows.insert(rows.end(), result.log.rows().begin(), result.log.rows().end());
