@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     if (options.dataDir.empty()) options.dataDir = platform::data::DataDir::Locate(argv[0]);
     if (!options.screenshot.empty()) return app::RunScreenshot(options);
     if (!options.autoplay.empty()) {
-        if (!options.script.empty() || !options.record.empty()) {
-            std::fprintf(stderr, "error: --autoplay plays by itself; it cannot go with --script or --record\n");
+        if (!options.script.empty()) {
+            std::fprintf(stderr, "error: --autoplay plays by itself; it cannot go with --script\n");
             return 1;
         }
         return app::RunAutoplay(options);
