@@ -78,9 +78,10 @@ TEST(InterfaceFinger, OnlyButtonsAndPanelsOfButtonsKeepTheFinger) {
 TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     TestWorld w;
     w.LoadScene("Goblin");
-    w.Seconds(3);  // the goblins in place and one of them the target
+    // The first stage's goblin in place and chosen.
+    for (int i = 0; i < 100 && !(game::Player::Instance && game::Player::Instance->target); ++i) w.Seconds(0.1);
     ASSERT_TRUE(game::Player::Instance && game::Player::Instance->target);
-    GameObject* bar = w.Find("Canvas/HealthBar");
+    GameObject* bar = w.Find("Level/Canvas/HealthBar");
     ASSERT_NE(bar, nullptr);
     const Rect r = bar->GetComponent<ScreenRect>()->screenRect();
     const Vector2 on = r.center();
