@@ -311,6 +311,7 @@ void Player::DropHeld() {
 void Player::HahahaBoss() {
     if (Congratulation::Instance) Congratulation::Instance->OpenCongratulation();
     if (SoundController::Instance) SoundController::Instance->PlayVictory();
+    if (spineRotationX && !isHahaha) spineRestRotation = spineRotationX->transform.localRotation();
     isHahaha = true;
     if (spineRotationX) spineRotationX->transform.SetLocalEulerAngles(Vector3(0, 175, 0));
     if (weapon) weapon->DisableAttack();
@@ -335,6 +336,7 @@ void Player::HahahaBoss() {
 platform::Routine Player::hah() {
     co_await platform::WaitForSeconds(4);
     isHahaha = false;
+    if (spineRotationX) spineRotationX->transform.SetLocalRotation(spineRestRotation);
     platform::Debug::Log("OpenStageComplete");
     if (StageComplete::Instance) StageComplete::Instance->OpenStageComplete();
 }

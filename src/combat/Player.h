@@ -58,6 +58,9 @@ public:
 private:
     bool isStartTrajectory = false;  // a drag is in progress: the preview is drawn
     bool isHahaha = false;           // the victory laugh plays: all input is off
+    // The upper body's pose before the victory turned it toward the camera; put back when the laugh ends,
+    // or every later shot would leave a bow that points backwards.
+    platform::Quaternion spineRestRotation;
 
 public:
     void OnCreate() override;

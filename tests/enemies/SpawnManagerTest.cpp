@@ -167,6 +167,23 @@ TEST(Stages, AStoredCounterResumesTheWorldPastTheStagesItCovers) {
     }
 }
 
+TEST(Stages, TheLastWorldFinishedStartsOverInsteadOfLoadingItselfForEver) {
+    auto w = Launch();
+    for (const char* level : {"Goblin", "Skelet", "Samurai"}) Store::SetBool(std::string(level) + "_Complete", true);
+    Store::SetInt("Goblin_BossComplete", 6);  // every stage done: the first pass ends the world
+    w->LoadScene("Goblin");
+    w->Frames(1);
+    w->Seconds(1.6);
+    // Everything is complete, so the next level is the level list's own pick: this very world.
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
+    EXPECT_EQ(Spawner().stageCounter(), 0);
+    EXPECT_EQ(Label(), "Stage 1");
+    w->Seconds(1.6);
+    EXPECT_EQ(Spawner().stageCounter(), 1);
+    EXPECT_EQ(Living().size(), 1u) << "the first stage is played again";
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Goblin");
+}
+
 // The archers' and the boss's points of the first stage, in creation order.
 std::vector<int> PointsOfFirstStage(uint64_t seed, const std::string& entries, int lastSpawnId, int points = 4) {
     auto w = Launch(seed);

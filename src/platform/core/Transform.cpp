@@ -13,11 +13,29 @@ void Transform::SetLocalEulerAngles(const Vector3& d) {
     Changed();
 }
 
-Matrix4 Transform::localMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1.f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+namespace {
+// translate(p) * rotate(q) * scale(s), written out: the same numbers as the three
+// 4x4 products, without the sums of zeros.
+Matrix4 Compose(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    Matrix4 m;
+    m[0] = Vector4(r[0] * s.x, 0.f);
+    m[1] = Vector4(r[1] * s.y, 0.f);
+    m[2] = Vector4(r[2] * s.z, 0.f);
+    m[3] = Vector4(p, 1.f);
+    return m;
 }
+// a * b for two matrices whose bottom rows are (0, 0, 0, 1), term by term in the
+// order of the full product, so the result is the same to the last bit.
+Matrix4 AffineProduct(const Matrix4& a, const Matrix4& b) {
+    Matrix4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+}  // namespace
+
+Matrix4 Transform::localMatrix() const { return Compose(localPosition_, localRotation_, localScale_); }
 
 void Transform::MarkStale() {
     stale_ = true;
@@ -30,7 +48,7 @@ void Transform::Refresh() const {
     // The same sums as walking the chain on every read, done once per change.
     if (parent_) {
         const Matrix4& p = parent_->localToWorldMatrix();
-        world_ = p * localMatrix();
+        world_ = AffineProduct(p, localMatrix());
         worldPosition_ = Vector3(p * Vector4(localPosition_, 1.f));
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;

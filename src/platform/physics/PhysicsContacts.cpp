@@ -19,13 +19,20 @@ void PhysicsWorld::Impl::Wake(const btCollisionObject* obj) {
 
 void PhysicsWorld::Impl::WakeOverlapping(const btCollisionObject& obj) {
     // A static collider that appears or moves where bodies sleep: they wake and meet it.
+    // Only what the layer matrix lets it touch (a tap target wakes nothing).
+    const btBroadphaseProxy* self = obj.getBroadphaseHandle();
+    if (!self) return;
     struct Waker : btBroadphaseAabbCallback {
+        const btBroadphaseProxy* self;
         bool process(const btBroadphaseProxy* p) override {
+            if (!(p->m_collisionFilterGroup & self->m_collisionFilterMask) || !(self->m_collisionFilterGroup & p->m_collisionFilterMask))
+                return true;
             auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
             if (!other->isStaticOrKinematicObject()) other->activate();
             return true;
         }
     } waker;
+    waker.self = self;
     btVector3 lo, hi;
     obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
     broadphase.aabbTest(lo, hi, waker);

@@ -232,4 +232,8 @@ void Window::KeepAwake(bool on) {
     else SDL_EnableScreenSaver();
 }
 
+void Window::ShowWarning(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), impl_->window);
+}
+
 }  // namespace platform::render

@@ -4,6 +4,7 @@
 // health bar aims and shoots like any other.
 #include "combat/Arrow.h"
 #include "combat/Player.h"
+#include "economy/Data_LoaderController.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiInput.h"
@@ -77,6 +78,7 @@ TEST(InterfaceFinger, OnlyButtonsAndPanelsOfButtonsKeepTheFinger) {
 
 TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);  // no demonstration holding the first wave
     w.LoadScene("Goblin");
     // The first stage's goblin in place and chosen.
     for (int i = 0; i < 100 && !(game::Player::Instance && game::Player::Instance->target); ++i) w.Seconds(0.1);
