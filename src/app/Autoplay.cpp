@@ -211,12 +211,18 @@ int RunAutoplay(const RunOptions& o) {
             if (result.end.empty()) result.end = "window closed";
         } else {
             Session session(so, true);
+            // The first run's touches as a scenario: --script replays it, --screenshot shows any frame of it.
+            if (i == 0 && !o.record.empty()) session.Record(o.record);
             if (!session.Start(so.scene, seed, saveDir, code)) break;
             while (session.world().exitCode() == 0 && step(session, [&] { session.Frame(so.frameTime); })) {
             }
             if (session.world().exitCode() != 0) {
                 std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
                 code = session.world().exitCode();
+            }
+            if (session.recording()) {
+                if (session.SaveRecording(error)) std::printf("run 1 recorded to %s\n", o.record.c_str());
+                else std::fprintf(stderr, "error: %s\n", error.c_str());
             }
         }
         if (result.end == "arena cleared") result.log.Close("cleared", end.quietSince());

@@ -208,7 +208,8 @@ bool AutoplayBot::PressButtons(Session& session) {
             if (Button* b = ButtonFor("Pause")) return press(b, "pause");
         if (ButtonFor("CloseShop")) {
             for (Button* b : FindObjectsOfType<Button>()) {
-                if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
+                // Compared through Get(): clang finds Ref == pointer ambiguous (the reversed C++20 candidates).
+                if (std::any_of(tried_.begin(), tried_.end(), [b](const Ref<Button>& t) { return t.Get() == b; })) continue;
                 if (!ButtonFor("Buy")) break;
                 const bool buy = std::any_of(b->onClick.begin(), b->onClick.end(),
                                              [](const ButtonBinding& x) { return x.operation == "Buy"; });

@@ -80,7 +80,8 @@ TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     TestWorld w;
     game::Data_LoaderController::SetBool("Tutorial", true);  // no demonstration holding the first wave
     w.LoadScene("Goblin");
-    w.Seconds(3);  // the first goblin in place and the target
+    // The first stage's goblin in place and chosen.
+    for (int i = 0; i < 100 && !(game::Player::Instance && game::Player::Instance->target); ++i) w.Seconds(0.1);
     ASSERT_TRUE(game::Player::Instance && game::Player::Instance->target);
     GameObject* bar = w.Find("Level/Canvas/HealthBar");
     ASSERT_NE(bar, nullptr);
