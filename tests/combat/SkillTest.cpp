@@ -123,6 +123,20 @@ TEST(Skills, TheStrikeKillsEveryLivingEnemyAndHorseHeadFirstAndCoolsDownThirtySe
     EXPECT_EQ(Effects(w, "SkillStrike").size(), 1u) << "ready again: only the late goblin is left";
 }
 
+TEST(Skills, AnEnemyKilledDuringTheStrikesDelayStillLosesItsHead) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(WithSkills(FromTemplate("Goblin", "goblin", "[0, 0, 12]"))), "");
+    w.Frames(1);
+    Skills(w).Skill1();
+    Enemy& goblin = EnemyAt(w, "Goblin");
+    Strike(w, "Goblin/Spine/Chest/Body", 1000);  // an arrow in the body kills it, head still on
+    ASSERT_TRUE(goblin.isDead);
+    EXPECT_TRUE(w.Find("Goblin/Spine/Chest/Head")->activeSelf());
+    w.Seconds(0.25);
+    EXPECT_FALSE(w.Find("Goblin/Spine/Chest/Head")->activeSelf());
+    EXPECT_EQ(Effects(w, "Goblin_Head").size(), 1u) << "the broken-off head";
+}
+
 TEST(Skills, OnABossStageTheStrikeDealsItsDamageAndAKillThroughItLosesTheHead) {
     TestWorld w;
     ASSERT_EQ(w.Build(WithSkills(FromTemplate("Strong", "goblin", "[-3, 0, 12]") + "," +

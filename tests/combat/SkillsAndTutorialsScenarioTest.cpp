@@ -1,7 +1,8 @@
-// The skills from outside: the binary plays the first stages of Goblin
-// (tutorials and tips already done), the Strike button clears the first stage
-// and the Freeze button holds the second, and the state dumps before and after
-// each press show it.
+// Skills and the shooting tutorial from outside, through the binary's state
+// dumps. A first launch of Goblin on a fresh save shows the demonstration and
+// only then the first wave, and stores "Tutorial"; the next launch has no
+// overlay. With the tutorials done, the Strike button clears the first stage
+// and the Freeze button holds the second.
 #include "support/ArcheryBinary.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using testing_support::dump::Object;
 
 namespace {
 
-class SkillScenario : public testing_support::BinaryRun {
+class SkillsAndTutorials : public testing_support::BinaryRun {
 protected:
     // Plays tests/scenarios/<name>.json with its dumps written into the test's own folder; the dumps in order.
     std::vector<json> RunWithDumps(const std::string& name) {
@@ -70,12 +71,45 @@ protected:
         const json* gauge = Object(state, "Level/Canvas/Hud/Skills/Skill" + std::to_string(skill) + "/Gauge");
         return gauge ? (*Component(*gauge, "Image"))["fillAmount"].get<double>() : -1;
     }
+    // Arrows the player's archer has shot that are still in the scene.
+    static int PlayerArrows(const json& state) {
+        int n = 0;
+        for (const json& o : state["objects"])
+            if (const json* arrow = Component(o, "Arrow")) n += (*arrow)["parentCharacter"] == "Skin_Archer";
+        return n;
+    }
     static std::string Stage(const json& state) {
         return (*Component(*Object(state, "Level/Canvas/StageLabel"), "Text"))["text"];
     }
 };
 
-TEST_F(SkillScenario, StrikeClearsTheFirstStageAndFreezeHoldsTheSecond) {
+TEST_F(SkillsAndTutorials, AFirstLaunchDemonstratesBeforeTheFirstWaveAndTheNextHasNoOverlay) {
+    std::vector<json> d = RunWithDumps("goblin-first-launch");
+    ASSERT_EQ(d.size(), 2u);
+    for (const json& s : d) ASSERT_FALSE(s.is_discarded());
+    // At 1 s the hand is on screen and no enemy has come.
+    ASSERT_NE(Object(d[0], "HelpHandOverlay/Hand"), nullptr);
+    EXPECT_EQ((*Object(d[0], "HelpHandOverlay/Hand"))["shown"], true);
+    EXPECT_TRUE(Enemies(d[0]).empty());
+    // At 12.5 s: the overlay gone, the first stage's goblin there, and the
+    // demonstration's arrows on the ground (the first one went 7 s after it landed).
+    EXPECT_EQ(Object(d[1], "HelpHandOverlay"), nullptr);
+    EXPECT_EQ(Enemies(d[1]).size(), 1u);
+    EXPECT_EQ(Stage(d[1]), "Level - 1");
+    EXPECT_GE(PlayerArrows(d[1]), 5);
+    EXPECT_LE(PlayerArrows(d[1]), 6);
+    const Result saved = Run("save show" + SaveOption());
+    EXPECT_NE(saved.out.find("Tutorial = 1"), std::string::npos) << saved.out;
+
+    // The next launch on the same save: no overlay, no demonstration, the waves on their own.
+    d = RunWithDumps("goblin-first-launch");
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(Object(d[0], "HelpHandOverlay"), nullptr);
+    EXPECT_EQ(Enemies(d[1]).size(), 1u);
+    EXPECT_EQ(PlayerArrows(d[1]), 0);
+}
+
+TEST_F(SkillsAndTutorials, StrikeClearsTheFirstStageAndFreezeHoldsTheSecond) {
     SeedFlags({"Tutorial", "TutorialHorse", "MessegeView1", "MessegeView2"});
     const std::vector<json> d = RunWithDumps("goblin-skills");
     ASSERT_EQ(d.size(), 5u);
