@@ -34,8 +34,11 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)");
     cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends");
     cli.add_option("--screenshot", o.screenshot, "Render frame --frames to this PNG file and exit");
-    cli.add_option("--record", o.record, "Record this windowed session's touches as a scenario file");
-    cli.add_option("--language", o.language, "Language of the texts (overrides the system locale)");
+    cli.add_option("--record", o.record,
+                   "Record this windowed session's touches as a scenario file (with --autoplay --headless: the first run's)");
+    cli.add_option("--language", o.language,
+                   "Language of the texts at the first launch, in place of the system locale (ru, ru_RU.UTF-8, Russian); "
+                   "later launches keep the one chosen then");
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
         ->check(CLI::Range(0.0001f, 1.0f))
         ->capture_default_str();

@@ -115,6 +115,8 @@ private:
     // After a shot: power 0, both points at the pointer in pixels, pitch 0.
     void ResetAfterShot();
     bool InputBlocked() const;
+    // At death: the hands, with the bow and the drawn arrow, go with the nearest falling body part.
+    void DropHeld();
 };
 
 }  // namespace game

@@ -168,19 +168,24 @@ TEST(Skills, TheFreezeHoldsEnemiesAndHorsesForSevenPointSixSecondsButNotTheBoss)
     EXPECT_EQ(hits.size(), 9u);
     for (const Vector3& at : hits) EXPECT_NE(at, boss.transform().position() + Vector3(0, 10, 0));
 
-    // Frozen until 7.6 s; the stuns go after 7 s, except the boss's, which has no removal delay.
+    // Frozen until 7.6 s; the stuns go after 7 s, except the boss's, which is given no removal delay
+    // and melts away by itself a second later.
     w.Seconds(6.8);
     EXPECT_TRUE(goblin.isStan);
-    EXPECT_EQ(Effects(w, "SkillStun").size(), 1u);
+    ASSERT_EQ(Effects(w, "SkillStun").size(), 1u);
+    EXPECT_EQ(Effects(w, "SkillStun")[0], boss.transform().position());
     w.Seconds(0.3);
     EXPECT_FALSE(goblin.isStan);
     EXPECT_FALSE(EnemyAt(w, "Rider/Rider").isStan);
     EXPECT_FLOAT_EQ(AnimationSpeed(w, "Goblin"), 1);
     EXPECT_FLOAT_EQ(AnimationSpeed(w, "Rider"), 1);
 
+    w.Seconds(0.6);
+    EXPECT_TRUE(Effects(w, "SkillStun").empty());
+
     // 15 s of cooldown, then full and ready.
     EXPECT_TRUE(skill.coolingDown2());
-    w.Seconds(7.5);
+    w.Seconds(6.9);
     EXPECT_FALSE(skill.coolingDown2());
     EXPECT_FLOAT_EQ(Gauge(w, 2).fillAmount, 1);
 }

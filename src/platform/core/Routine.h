@@ -98,6 +98,15 @@ inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return {deta
 // Waits until `condition()` is true, checked once a frame from the next frame on.
 template <class Predicate>
 detail::ConditionAwaiter<std::decay_t<Predicate>> WaitUntil(Predicate&& condition) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+    // GCC 12 builds a closure made inside a co_await expression wrongly and
+    // destroys it twice. Harmless when its captures need no destructor (`this`,
+    // pointers); one that owns something (a shared_ptr, a string) must be named
+    // first: `auto ready = [p] { return p->done; }; co_await WaitUntil(ready);`
+    static_assert(std::is_lvalue_reference_v<Predicate> ||
+                      std::is_trivially_destructible_v<std::remove_reference_t<Predicate>>,
+                  "WaitUntil: name a predicate that owns its captures before awaiting it (GCC 12 frees it twice)");
+#endif
     return {std::forward<Predicate>(condition)};
 }
 // Waits until the next frame.

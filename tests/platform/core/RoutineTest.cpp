@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     Routine WaitFlag(const bool* flag) {
         stage = 1;
         co_await WaitUntil([flag] { return *flag; });
+        stage = 2;
+    }
+    // A predicate that owns something (named: see WaitUntil): it lives while the routine waits.
+    Routine WaitOwned(std::shared_ptr<bool> flag) {
+        stage = 1;
+        auto raised = [flag] { return *flag; };
+        flag.reset();
+        co_await WaitUntil(raised);
         stage = 2;
     }
     Routine Frames(int n) {
@@ -93,6 +102,17 @@ TEST(Routines, ConditionAndFrameWaits) {
 
     // One step a frame. (That a wait begun inside a frame skips the rest of
     // it is pinned with the frame order, in LifecycleTest.)
+    auto owned = std::make_shared<bool>(false);
+    const std::weak_ptr<bool> watch = owned;
+    c->StartRoutine(c->WaitOwned(std::move(owned)));
+    w.Frames(2);
+    EXPECT_EQ(c->stage, 1);
+    ASSERT_FALSE(watch.expired()) << "the waiting predicate keeps what it captured";
+    *watch.lock() = true;
+    w.Frames(1);
+    EXPECT_EQ(c->stage, 2);
+    EXPECT_TRUE(watch.expired()) << "and lets go of it once the routine is done";
+
     Waiter* f = MakeWaiter(w);
     f->StartRoutine(f->Frames(3));
     EXPECT_EQ(f->stage, 0) << "a started routine runs only to its first wait";

@@ -4,6 +4,7 @@
 // health bar aims and shoots like any other.
 #include "combat/Arrow.h"
 #include "combat/Player.h"
+#include "economy/Data_LoaderController.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiInput.h"
@@ -77,8 +78,10 @@ TEST(InterfaceFinger, OnlyButtonsAndPanelsOfButtonsKeepTheFinger) {
 
 TEST(InterfaceFinger, ADragFromTheHealthBarShoots) {
     TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);  // no demonstration holding the first wave
     w.LoadScene("Goblin");
-    w.Seconds(3);  // the goblins in place and one of them the target
+    // The first stage's goblin in place and chosen.
+    for (int i = 0; i < 100 && !(game::Player::Instance && game::Player::Instance->target); ++i) w.Seconds(0.1);
     ASSERT_TRUE(game::Player::Instance && game::Player::Instance->target);
     GameObject* bar = w.Find("Level/Canvas/HealthBar");
     ASSERT_NE(bar, nullptr);
