@@ -5,6 +5,7 @@
 #include "combat/CharacterBody.h"
 #include "combat/DragRule.h"
 #include "combat/HelpHandHorse.h"
+#include "combat/Skill.h"
 #include "combat/Player.h"
 #include "combat/Weapon.h"
 #include "enemies/Enemy.h"
@@ -35,6 +36,8 @@ constexpr float kEdge = 6;  // pixels kept clear of the screen's edges
 // Melee enemies closer than this are the first thing an expert shoots.
 // The middle of a horse's body above its feet.
 constexpr float kHorseBodyHeight = 1.0f;
+// Living archers that make an expert spend the strike.
+constexpr int kCrowd = 4;
 // Seconds between looks at the screen's buttons.
 constexpr double kGlance = 0.1;
 
@@ -174,7 +177,8 @@ bool AutoplayBot::ContinueGesture(Session& session) {
 
 // ---------------------------------------------------------------- screens
 
-Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const {
+    std::vector<Button*> out;
     for (Button* b : FindObjectsOfType<Button>()) {
         if (!b->IsInteractable()) continue;
         const bool bound = std::any_of(b->onClick.begin(), b->onClick.end(),
@@ -183,16 +187,26 @@ Button* AutoplayBot::ButtonFor(const std::string& operation) const {
         const ScreenRect* rect = b->gameObject().GetComponent<ScreenRect>();
         if (!rect || rect->canvas() == nullptr) continue;
         // What a person can press: the button itself is on top at its centre.
-        if (UiInput::ButtonAt(rect->screenRect().center()) == b) return b;
+        if (UiInput::ButtonAt(rect->screenRect().center()) == b) out.push_back(b);
     }
-    return nullptr;
+    return out;
+}
+
+Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+    const std::vector<Button*> all = ButtonsFor(operation);
+    return all.empty() ? nullptr : all.front();
 }
 
 bool AutoplayBot::PressButtons(Session& session) {
-    auto press = [&](Button* b, const std::string& why) {
-        if (!Reacted(why + ":" + b->gameObject().name)) return true;
+    // True once the tap is made, after a person's reaction to the button.
+    auto tapped = [&](Button* b, const std::string& why) {
+        if (!Reacted(why + ":" + b->gameObject().name)) return false;
         Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
         return true;
+    };
+    auto press = [&](Button* b, const std::string& why) {
+        tapped(b, why);
+        return true;  // pressed, or about to be
     };
 
     // A new world reached: go to the menu's shop first, as a person spending the last world's coins would.
@@ -206,22 +220,20 @@ bool AutoplayBot::PressButtons(Session& session) {
         if (Button* b = ButtonFor("ReturnToMenu")) return press(b, "menu");
         if (inLevel && !Player::Instance->isDead)
             if (Button* b = ButtonFor("Pause")) return press(b, "pause");
-        if (ButtonFor("CloseShop")) {
-            for (Button* b : FindObjectsOfType<Button>()) {
-                // Compared through Get(): clang finds Ref == pointer ambiguous (the reversed C++20 candidates).
-                if (std::any_of(tried_.begin(), tried_.end(), [b](const Ref<Button>& t) { return t.Get() == b; })) continue;
-                if (!ButtonFor("Buy")) break;
-                const bool buy = std::any_of(b->onClick.begin(), b->onClick.end(),
-                                             [](const ButtonBinding& x) { return x.operation == "Buy"; });
-                if (!buy || !b->IsInteractable()) continue;
-                tried_.emplace_back(b);
-                return press(b, "buy");
+        if (Button* close = ButtonFor("CloseShop")) {
+            // Every buy button on show once, in order: the first affordable bow not owned is the one on sale.
+            for (Button* b : ButtonsFor("Buy")) {
+                if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
+                if (tapped(b, "buy")) tried_.emplace_back(b);
+                return true;
             }
-            shopDue_ = false;
-            shoppedFor_.insert(lastWorld_);
-            ++shopVisits_;
-            tried_.clear();
-            return press(ButtonFor("CloseShop"), "close");
+            if (tapped(close, "close")) {
+                shopDue_ = false;
+                shoppedFor_.insert(lastWorld_);
+                ++shopVisits_;
+                tried_.clear();
+            }
+            return true;
         }
         if (Button* b = ButtonFor("OpenShop")) {
             tried_.clear();
@@ -229,10 +241,42 @@ bool AutoplayBot::PressButtons(Session& session) {
         }
     }
     // The defeat screen's restart and the stage-complete screen's continue, by
-    // either binding the screens use (the pause panel's are hidden unless paused).
-    for (const char* op : {"Restart", "Reload", "Continue", "KillEnemy"})
+    // either binding the screens use (the pause panel's are hidden unless paused);
+    // tips and the rate prompt are read and closed.
+    for (const char* op : {"Restart", "Reload", "Continue", "KillEnemy", "CloseMessage", "CloseMessage2", "CloseRate"})
         if (Button* b = ButtonFor(op)) return press(b, op);
     if (Button* b = ButtonFor("PlaySingleGame")) return press(b, "play");
+    return UseSkills(session);
+}
+
+bool AutoplayBot::UseSkills(Session& session) {
+    Player* player = Player::Instance.Get();
+    const game::Skill* skills = FindObjectOfType<game::Skill>();
+    if (!player || player->isDead || !skills) return false;
+    // What a person weighs before spending a skill: a charge close by, or a crowd of archers.
+    float nearestCharge = 1e9f;
+    int archers = 0;
+    const Vector3 me = player->transform().position();
+    for (const game::Horse* h : FindObjectsOfType<game::Horse>())
+        if (h->Health > 0) nearestCharge = std::min(nearestCharge, glm::distance(h->transform().position(), me));
+    for (const Enemy* e : FindObjectsOfType<Enemy>()) {
+        if (e->isDead) continue;
+        if (e->typeEnemy == Enemy::TypeEnemy::VikingMove)
+            nearestCharge = std::min(nearestCharge, glm::distance(e->transform().position(), me));
+        else if (e->typeEnemy != Enemy::TypeEnemy::Rider && e->isComplete)
+            ++archers;
+    }
+    const bool charged = nearestCharge < skill_.alarm;
+    const bool crowded = skill_.picksTargets && archers >= kCrowd;
+    auto press = [&](const char* op) {
+        Button* b = ButtonFor(op);
+        if (!b) return false;
+        if (Reacted(std::string("skill:") + op)) Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
+        return true;
+    };
+    // The strike first (it kills what it reaches); the freeze holds a charge that is left.
+    if (!skills->coolingDown1() && (charged || crowded) && press("Skill1")) return true;
+    if (!skills->coolingDown2() && charged && press("Skill2")) return true;
     return false;
 }
 

@@ -45,11 +45,15 @@ private:
     bool ContinueGesture(Session& session);
     // Menus and end screens; true when a button was pressed or is waited for.
     bool PressButtons(Session& session);
+    // The skill buttons, when a charge comes close or (an expert) a crowd stands; true when one is pressed.
+    bool UseSkills(Session& session);
     // A shot at the chosen target; true when one was started or is waited for.
     bool Shoot(Session& session);
 
     // A shown, tappable button bound to `operation`, the topmost at its centre; null if none.
     platform::Button* ButtonFor(const std::string& operation) const;
+    // Every such button, in creation order.
+    std::vector<platform::Button*> ButtonsFor(const std::string& operation) const;
     void Tap(Session& session, const platform::Vector2& at);
     // What to tap to choose a target, and the part to aim at then.
     struct Choice {
