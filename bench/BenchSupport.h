@@ -5,17 +5,38 @@
 #include "platform/data/Node.h"
 #include "platform/scene/Engine.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace bench {
 
-// A headless world whose saves go to a scratch folder: benchmarks never touch
-// the player's own save folder.
+// A fresh temporary folder for this run's saves, removed when the program ends:
+// benchmarks never touch the player's own save folder, nor another run's.
+inline const std::string& ScratchSaveDir() {
+    struct Scratch {
+        std::string path;
+        Scratch() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "archery-bench-XXXXXX").string();
+            // No folder of our own: stop rather than fall back on the default save folder.
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary save folder");
+            path = pattern;
+        }
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.path;
+}
+
+// A headless world whose saves go to the run's scratch folder.
 inline platform::EngineOptions Options() {
     platform::EngineOptions o;
-    o.saveDir = (std::filesystem::temp_directory_path() / "archery-bench-save").string();
+    o.saveDir = ScratchSaveDir();
     return o;
 }
 

@@ -2,8 +2,13 @@
 //  - 30 sphere casts a frame (the trajectory preview's) among 20 fighters of 6
 //    kinematic hit zones each: Physics::SphereCast against convexSweepTest on
 //    the very same Bullet world;
-//  - one physics step of 100 moving bodies (transform sync, write-back and
-//    contact dispatch included) against a bare Bullet world of the same bodies.
+//  - one second of physics steps for 100 bodies launched afresh (the teleport
+//    back to the launch, transform sync, write-back and contact dispatch
+//    included) against a bare Bullet world of the same bodies doing the same
+//    reset its own way. Both reset inside the timed loop: ours pays its sync of
+//    100 teleported bodies in the first step, so a reset outside the timer on
+//    one side only would not compare like with like.
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -26,7 +31,7 @@ constexpr int kFighterLayer = 8;
 
 std::unique_ptr<World> MakeWorld() {
     Debug::SetQuiet(true);
-    EngineOptions e;
+    EngineOptions e = bench::Options();
     e.dataDir = ARCHERY_SOURCE_DATA;
     return Engine::CreateWorld(e);
 }
@@ -173,14 +178,14 @@ void BM_PhysicsStep100Bodies(benchmark::State& state) {
         bodies.push_back(go);
     }
     int contacts = 0;
+    std::vector<Rigidbody*> rigidbodies;
+    for (GameObject* go : bodies) rigidbodies.push_back(go->GetComponent<Rigidbody>());
     for (auto _ : state) {
-        state.PauseTiming();
         for (int i = 0; i < kBodies; ++i) {
             bodies[i]->transform.SetPositionAndRotation(launches[i].position, Quaternion(1, 0, 0, 0));
-            bodies[i]->GetComponent<Rigidbody>()->SetVelocity(launches[i].velocity);
-            bodies[i]->GetComponent<Rigidbody>()->SetAngularVelocity({0, 0, 0});
+            rigidbodies[i]->SetVelocity(launches[i].velocity);
+            rigidbodies[i]->SetAngularVelocity({0, 0, 0});
         }
-        state.ResumeTiming();
         for (int s = 0; s < kStepsPerRun; ++s) physics.PhysicsStep(kStep);
     }
     for (ContactCounter* c : counters) contacts += c->count;
@@ -213,7 +218,6 @@ void BM_BaselineBulletStep100Bodies(benchmark::State& state) {
     }
     const std::vector<Launch> launches = Launches();
     for (auto _ : state) {
-        state.PauseTiming();
         for (int i = 0; i < kBodies; ++i) {
             const Vector3& p = launches[i].position;
             const Vector3& v = launches[i].velocity;
@@ -224,7 +228,6 @@ void BM_BaselineBulletStep100Bodies(benchmark::State& state) {
             bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
             bodies[i]->activate(true);
         }
-        state.ResumeTiming();
         for (int s = 0; s < kStepsPerRun; ++s) world.stepSimulation(kStep, 0);
     }
     for (auto& b : bodies) world.removeRigidBody(b.get());

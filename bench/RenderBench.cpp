@@ -4,6 +4,7 @@
 // without one the benchmarks report an error and measure nothing.
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/archery_bench --benchmark_filter=Render
 #ifdef ARCHERY_HAS_RENDER
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -45,7 +46,7 @@ struct Gl {
 // scene a level is entered from, whose services the level expects.
 std::unique_ptr<World> SceneMidDrag(const std::string& boot, const std::string& scene, std::string& error) {
     Debug::SetQuiet(true);
-    EngineOptions e;
+    EngineOptions e = bench::Options();
     e.dataDir = ARCHERY_SOURCE_DATA;
     auto world = Engine::CreateWorld(e);
     if (!SceneManager::LoadNow(boot.empty() ? scene : boot, error)) return nullptr;

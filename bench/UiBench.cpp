@@ -1,6 +1,7 @@
 // Interface costs. A tap's hit test walks every shown object of the world in
 // hierarchy order; measured on a HUD of 40 buttons next to 600 objects of 3D
-// fighters, against a plain FindObjectsOfType<Button> scan of the same world.
+// fighters, against a plain scan of the same 640 objects that asks each for a
+// button and its rectangle (no drawing order, no cached index of buttons).
 // A 1,000-particle ring advanced one frame, against a bare loop that only moves
 // and ages 1,000 particles.
 #include "BenchSupport.h"
@@ -51,17 +52,31 @@ std::unique_ptr<World> HudWorld() {
     return world;
 }
 
+constexpr Vector2 kTap{70, 60};  // on the first button
+
 void BM_HitTestHud(benchmark::State& state) {
     auto world = HudWorld();
-    for (auto _ : state) benchmark::DoNotOptimize(UiInput::ButtonAt({70, 60}));
+    for (auto _ : state) benchmark::DoNotOptimize(UiInput::ButtonAt(kTap));
+    state.counters["objects"] = static_cast<double>(world->objects().size());
 }
 BENCHMARK(BM_HitTestHud);
 
-void BM_BaselineFindButtons(benchmark::State& state) {
+void BM_BaselineScanObjectsForButton(benchmark::State& state) {
     auto world = HudWorld();
-    for (auto _ : state) benchmark::DoNotOptimize(world->FindObjectsOfType<Button>());
+    for (auto _ : state) {
+        Button* found = nullptr;
+        for (const auto& o : world->objects()) {
+            if (!o->activeInHierarchy()) continue;
+            Button* b = o->GetComponent<Button>();
+            if (!b) continue;
+            const ScreenRect* r = o->GetComponent<ScreenRect>();
+            if (r && r->Contains(kTap)) found = b;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["objects"] = static_cast<double>(world->objects().size());
 }
-BENCHMARK(BM_BaselineFindButtons);
+BENCHMARK(BM_BaselineScanObjectsForButton);
 
 void BM_ParticleRing1000OneFrame(benchmark::State& state) {
     Debug::SetQuiet(true);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace app {
 
@@ -158,7 +159,13 @@ int RunAutoplay(const RunOptions& o) {
     fs::path root = o.saveDir;
     bool temporary = false;
     if (root.empty()) {
-        std::string tmpl = (fs::temp_directory_path() / "archery-autoplay-XXXXXX").string();
+        // Every change of the store is synced to disk; the runs' saves are thrown
+        // away, so they go to memory where the system has a memory folder.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string tmpl = (base / "archery-autoplay-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) {
             std::fprintf(stderr, "error: cannot make a temporary save folder\n");
             return 1;
@@ -204,6 +211,8 @@ int RunAutoplay(const RunOptions& o) {
             if (result.end.empty()) result.end = "window closed";
         } else {
             Session session(so, true);
+            // The first run's touches as a scenario: --script replays it, --screenshot shows any frame of it.
+            if (i == 0 && !o.record.empty()) session.Record(o.record);
             if (!session.Start(so.scene, seed, saveDir, code)) break;
             while (session.world().exitCode() == 0 && step(session, [&] { session.Frame(so.frameTime); })) {
             }
@@ -211,9 +220,14 @@ int RunAutoplay(const RunOptions& o) {
                 std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
                 code = session.world().exitCode();
             }
+            if (session.recording()) {
+                if (session.SaveRecording(error)) std::printf("run 1 recorded to %s\n", o.record.c_str());
+                else std::fprintf(stderr, "error: %s\n", error.c_str());
+            }
         }
         if (result.end == "arena cleared") result.log.Close("cleared", end.quietSince());
-        else result.log.Close(result.end == "finished" ? "cleared" : "unfinished");
+        else if (result.end == "finished") result.log.Finished();
+        else result.log.Close("unfinished");
         gameSeconds += result.log.seconds();
         PrintRun(result, bot.shopVisits());
         rows.insert(rows.end(), result.log.rows().begin(), result.log.rows().end());

@@ -4,6 +4,8 @@
 #include "app/Session.h"
 #include "combat/CharacterBody.h"
 #include "combat/DragRule.h"
+#include "combat/HelpHandHorse.h"
+#include "combat/Skill.h"
 #include "combat/Player.h"
 #include "combat/Weapon.h"
 #include "enemies/Enemy.h"
@@ -32,7 +34,10 @@ namespace {
 constexpr int kFinger = 0;
 constexpr float kEdge = 6;  // pixels kept clear of the screen's edges
 // Melee enemies closer than this are the first thing an expert shoots.
-constexpr float kMeleeAlarm = 14;
+// The middle of a horse's body above its feet.
+constexpr float kHorseBodyHeight = 1.0f;
+// Living archers that make an expert spend the strike.
+constexpr int kCrowd = 4;
 // Seconds between looks at the screen's buttons.
 constexpr double kGlance = 0.1;
 
@@ -59,6 +64,15 @@ bool Alive(GameObject* part) {
     if (const game::Horse* horse = part->GetComponent<game::Horse>()) return horse->Health > 0;
     const Enemy* enemy = part->GetComponentInParent<Enemy>();
     return enemy && !enemy->isDead;
+}
+
+// Someone on the field still to be fought.
+bool AnyoneToFight() {
+    for (const game::Horse* h : FindObjectsOfType<game::Horse>())
+        if (h->Health > 0) return true;
+    for (const Enemy* e : FindObjectsOfType<Enemy>())
+        if (!e->isDead) return true;
+    return false;
 }
 
 Vector3 MuzzleOf(const Player& player) {
@@ -101,6 +115,7 @@ bool AutoplayBot::Reacted(const std::string& situation) {
 }
 
 void AutoplayBot::BeforeFrame(Session& session) {
+    TrackMotion();
     if (ContinueGesture(session)) return;
     // A person glances at the screen's buttons a few times a second, not every frame.
     if (Now() >= nextGlance_) {
@@ -110,6 +125,7 @@ void AutoplayBot::BeforeFrame(Session& session) {
             return;
         }
     }
+    if (FollowTutorial(session)) return;
     Shoot(session);
 }
 
@@ -161,7 +177,8 @@ bool AutoplayBot::ContinueGesture(Session& session) {
 
 // ---------------------------------------------------------------- screens
 
-Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const {
+    std::vector<Button*> out;
     for (Button* b : FindObjectsOfType<Button>()) {
         if (!b->IsInteractable()) continue;
         const bool bound = std::any_of(b->onClick.begin(), b->onClick.end(),
@@ -170,16 +187,26 @@ Button* AutoplayBot::ButtonFor(const std::string& operation) const {
         const ScreenRect* rect = b->gameObject().GetComponent<ScreenRect>();
         if (!rect || rect->canvas() == nullptr) continue;
         // What a person can press: the button itself is on top at its centre.
-        if (UiInput::ButtonAt(rect->screenRect().center()) == b) return b;
+        if (UiInput::ButtonAt(rect->screenRect().center()) == b) out.push_back(b);
     }
-    return nullptr;
+    return out;
+}
+
+Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+    const std::vector<Button*> all = ButtonsFor(operation);
+    return all.empty() ? nullptr : all.front();
 }
 
 bool AutoplayBot::PressButtons(Session& session) {
-    auto press = [&](Button* b, const std::string& why) {
-        if (!Reacted(why + ":" + b->gameObject().name)) return true;
+    // True once the tap is made, after a person's reaction to the button.
+    auto tapped = [&](Button* b, const std::string& why) {
+        if (!Reacted(why + ":" + b->gameObject().name)) return false;
         Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
         return true;
+    };
+    auto press = [&](Button* b, const std::string& why) {
+        tapped(b, why);
+        return true;  // pressed, or about to be
     };
 
     // A new world reached: go to the menu's shop first, as a person spending the last world's coins would.
@@ -193,73 +220,166 @@ bool AutoplayBot::PressButtons(Session& session) {
         if (Button* b = ButtonFor("ReturnToMenu")) return press(b, "menu");
         if (inLevel && !Player::Instance->isDead)
             if (Button* b = ButtonFor("Pause")) return press(b, "pause");
-        if (ButtonFor("CloseShop")) {
-            for (Button* b : FindObjectsOfType<Button>()) {
+        if (Button* close = ButtonFor("CloseShop")) {
+            // Every buy button on show once, in order: the first affordable bow not owned is the one on sale.
+            for (Button* b : ButtonsFor("Buy")) {
                 if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
-                if (!ButtonFor("Buy")) break;
-                const bool buy = std::any_of(b->onClick.begin(), b->onClick.end(),
-                                             [](const ButtonBinding& x) { return x.operation == "Buy"; });
-                if (!buy || !b->IsInteractable()) continue;
-                tried_.emplace_back(b);
-                return press(b, "buy");
+                if (tapped(b, "buy")) tried_.emplace_back(b);
+                return true;
             }
-            shopDue_ = false;
-            shoppedFor_.insert(lastWorld_);
-            ++shopVisits_;
-            tried_.clear();
-            return press(ButtonFor("CloseShop"), "close");
+            if (tapped(close, "close")) {
+                shopDue_ = false;
+                shoppedFor_.insert(lastWorld_);
+                ++shopVisits_;
+                tried_.clear();
+            }
+            return true;
         }
         if (Button* b = ButtonFor("OpenShop")) {
             tried_.clear();
             return press(b, "shop");
         }
     }
-    if (Button* b = ButtonFor("Restart")) return press(b, "restart");
-    if (Button* b = ButtonFor("Continue")) return press(b, "continue");
+    // The defeat screen's restart and the stage-complete screen's continue, by
+    // either binding the screens use (the pause panel's are hidden unless paused);
+    // tips and the rate prompt are read and closed.
+    for (const char* op : {"Restart", "Reload", "Continue", "KillEnemy", "CloseMessage", "CloseMessage2", "CloseRate"})
+        if (Button* b = ButtonFor(op)) return press(b, op);
     if (Button* b = ButtonFor("PlaySingleGame")) return press(b, "play");
+    return UseSkills(session);
+}
+
+bool AutoplayBot::UseSkills(Session& session) {
+    Player* player = Player::Instance.Get();
+    const game::Skill* skills = FindObjectOfType<game::Skill>();
+    if (!player || player->isDead || !skills) return false;
+    // What a person weighs before spending a skill: a charge close by, or a crowd of archers.
+    float nearestCharge = 1e9f;
+    int archers = 0;
+    const Vector3 me = player->transform().position();
+    for (const game::Horse* h : FindObjectsOfType<game::Horse>())
+        if (h->Health > 0) nearestCharge = std::min(nearestCharge, glm::distance(h->transform().position(), me));
+    for (const Enemy* e : FindObjectsOfType<Enemy>()) {
+        if (e->isDead) continue;
+        if (e->typeEnemy == Enemy::TypeEnemy::VikingMove)
+            nearestCharge = std::min(nearestCharge, glm::distance(e->transform().position(), me));
+        else if (e->typeEnemy != Enemy::TypeEnemy::Rider && e->isComplete)
+            ++archers;
+    }
+    const bool charged = nearestCharge < skill_.alarm;
+    const bool crowded = skill_.picksTargets && archers >= kCrowd;
+    auto press = [&](const char* op) {
+        Button* b = ButtonFor(op);
+        if (!b) return false;
+        if (Reacted(std::string("skill:") + op)) Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
+        return true;
+    };
+    // The strike first (it kills what it reaches); the freeze holds a charge that is left.
+    if (!skills->coolingDown1() && (charged || crowded) && press("Skill1")) return true;
+    if (!skills->coolingDown2() && charged && press("Skill2")) return true;
     return false;
 }
 
 // ---------------------------------------------------------------- shooting
 
-Enemy* AutoplayBot::PickTarget() const {
-    if (!skill_.picksTargets || !Player::Instance) return nullptr;
-    if (game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->horse) return nullptr;  // a horse keeps priority
-    const Vector3 me = Player::Instance->transform().position();
-    Enemy* best = nullptr;
+AutoplayBot::Choice AutoplayBot::PickTarget() const {
+    Choice none;
+    Player* player = Player::Instance.Get();
+    if (!player) return none;
+    const game::SelectedEnemy* selection = game::SelectedEnemy::Instance.Get();
+    const Vector3 me = player->transform().position();
+    // What charges the archer comes first, nearest first: horses (their riders
+    // kill at the end of the run) and walking vikings. Each skill notices them
+    // at its own distance.
+    Choice best;
     float bestScore = 1e9f;
-    for (Enemy* e : FindObjectsOfType<Enemy>()) {
-        if (e->isDead) continue;
-        const bool melee = e->typeEnemy == Enemy::TypeEnemy::VikingMove || e->typeEnemy == Enemy::TypeEnemy::Rider;
-        if (!e->isComplete && e->typeEnemy != Enemy::TypeEnemy::VikingMove) continue;
-        const float distance = glm::distance(e->transform().position(), me);
-        // Charging melee first, nearest first; then the weakest archer, to thin the volleys.
-        const float score = melee && distance < kMeleeAlarm ? distance - 1000 : e->Health;
-        if (score < bestScore) {
+    auto consider = [&](GameObject& tapOn, GameObject* aim, float score) {
+        if (aim && score < bestScore) {
             bestScore = score;
-            best = e;
+            best = {&tapOn, aim};
         }
+    };
+    for (game::Horse* h : FindObjectsOfType<game::Horse>()) {
+        const float distance = glm::distance(h->transform().position(), me);
+        if (h->Health > 0 && distance < skill_.alarm) consider(h->gameObject(), &h->gameObject(), distance - 2000);
     }
+    for (Enemy* e : FindObjectsOfType<Enemy>()) {
+        if (e->isDead || e->typeEnemy == Enemy::TypeEnemy::Rider) continue;
+        const float distance = glm::distance(e->transform().position(), me);
+        if (e->typeEnemy == Enemy::TypeEnemy::VikingMove && distance < skill_.alarm)
+            consider(e->gameObject(), BodyOf(*e), distance - 1000);
+        // Then the weakest archer, to thin the volleys; a novice keeps the one it was given.
+        else if (skill_.picksTargets && e->isComplete)
+            consider(e->gameObject(), BodyOf(*e), e->Health);
+    }
+    if (!best.aim || best.aim == player->target.Get()) return none;
+    // A chosen horse keeps the game's priority: a tap on an enemy would not move the aim.
+    if (selection && selection->horse && !best.tapOn->GetComponent<game::Horse>()) return none;
     return best;
 }
 
-bool AutoplayBot::TapPointOf(Enemy& enemy, Vector2& at) const {
+bool AutoplayBot::TapPointOf(GameObject& target, Vector2& at) const {
     Camera* camera = Camera::main();
     if (!camera) return false;
     const float w = static_cast<float>(Screen::width()), h = ScreenHeight();
     for (float up : {1.0f, 1.4f, 0.6f, 1.7f, 0.3f}) {
-        const Vector3 s = camera->WorldToScreenPoint(enemy.transform().position() + Vector3(0, up, 0));
+        const Vector3 s = camera->WorldToScreenPoint(target.transform.position() + Vector3(0, up, 0));
         if (s.z <= 0 || s.x < kEdge || s.x > w - kEdge || s.y < kEdge || s.y > h - kEdge) continue;
         const Vector2 p(s.x, s.y);
         if (UiInput::IsPointerOverUi(p)) continue;
         const Ray ray = camera->ScreenPointToRay(p);
         RaycastHit hit;
-        if (Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) && hit.gameObject.Get() == &enemy.gameObject()) {
+        // The game selects through the collider on the enemy's or the horse's own object.
+        if (Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) && hit.gameObject.Get() == &target) {
             at = p;
             return true;
         }
     }
     return false;
+}
+
+bool AutoplayBot::FollowTutorial(Session& session) {
+    const game::HelpHandHorse* help = game::HelpHandHorse::Instance.Get();
+    if (!help || !help->hand || !help->hand->activeInHierarchy()) return false;
+    // The hand points at the horse: a person taps it.
+    for (game::Horse* h : FindObjectsOfType<game::Horse>()) {
+        Vector2 at;
+        if (h->Health > 0 && TapPointOf(h->gameObject(), at)) {
+            if (Reacted("tutorial")) Tap(session, at);
+            return true;
+        }
+    }
+    return true;  // nothing to tap yet: the game waits, so does the bot
+}
+
+void AutoplayBot::TrackMotion() {
+    const double now = World::Current().clock().time;
+    std::erase_if(motion_, [](const Motion& m) { return !m.who; });
+    auto track = [&](GameObject& o) {
+        auto it = std::find_if(motion_.begin(), motion_.end(), [&](const Motion& m) { return m.who.Get() == &o; });
+        const Vector3 p = o.transform.position();
+        if (it == motion_.end()) {
+            motion_.push_back({&o, p, Vector3(0, 0, 0), now});
+            return;
+        }
+        const double dt = now - it->at;
+        if (dt <= 0) return;
+        // Smoothed over a few frames, as an eye judges a runner's pace.
+        const Vector3 v = (p - it->position) / static_cast<float>(dt);
+        it->velocity = glm::mix(it->velocity, v, 0.3f);
+        it->position = p;
+        it->at = now;
+    };
+    for (game::Horse* h : FindObjectsOfType<game::Horse>()) track(h->gameObject());
+    for (Enemy* e : FindObjectsOfType<Enemy>())
+        if (!e->isDead) track(e->gameObject().transform.root().gameObject());
+}
+
+Vector3 AutoplayBot::VelocityOf(GameObject& part) const {
+    const GameObject& root = part.transform.root().gameObject();
+    for (const Motion& m : motion_)
+        if (m.who.Get() == &root) return m.velocity;
+    return Vector3(0, 0, 0);
 }
 
 Vector2 AutoplayBot::FreePoint(Vector2 wanted) const {
@@ -281,6 +401,8 @@ Vector2 AutoplayBot::FreePoint(Vector2 wanted) const {
 }
 
 Vector3 AutoplayBot::HitPointFor(GameObject& part) const {
+    // A horse is struck through the box on its own object: aim at the middle of its body.
+    if (part.GetComponent<game::Horse>()) return part.transform.position() + Vector3(0, kHorseBodyHeight, 0);
     if (aimHead_)
         if (const Enemy* e = part.GetComponentInParent<Enemy>())
             if (GameObject* head = HeadOf(*e)) return head->transform.position();
@@ -310,22 +432,31 @@ bool AutoplayBot::PlanDrag(const Vector2& press, float maxDown, float maxUp, flo
     problem.unitsPerPixel = upp;
     problem.maxDown = maxDown;
     problem.maxUp = maxUp;
-    pixels = SolveDrag(problem).pixels;
+    // Lead a runner: aim where it will be when the arrow gets there.
+    const Vector3 now = problem.hitPoint;
+    const Vector3 velocity = VelocityOf(*part);
+    AimSolution solution = SolveDrag(problem);
+    for (int i = 0; i < 2 && glm::length(velocity) > 0.05f; ++i) {
+        problem.hitPoint = now + velocity * solution.flightTime;
+        solution = SolveDrag(problem);
+    }
+    pixels = solution.pixels;
     return true;
 }
 
 bool AutoplayBot::Shoot(Session& session) {
     Player* player = Player::Instance.Get();
     if (!player || player->isDead || player->laughing() || !player->weapon) return false;
-    Enemy* wanted = PickTarget();
-    const game::Character* current = game::SelectedEnemy::Instance ? game::SelectedEnemy::Instance->character.Get() : nullptr;
-    Vector2 tapAt;
-    const bool retarget = wanted && wanted != current && TapPointOf(*wanted, tapAt);
-    if (!retarget && !Alive(player->target.Get())) return false;
+    if (!Alive(player->target.Get()) && !AnyoneToFight()) return false;
+    // Choosing and aiming come after a person's reaction, not in every frame before it.
     if (!Reacted("shot")) return true;
+    const Choice wanted = PickTarget();
+    Vector2 tapAt;
+    const bool retarget = wanted.aim && TapPointOf(*wanted.tapOn, tapAt);
+    if (!retarget && !Alive(player->target.Get())) return true;  // the game has not chosen yet
 
     aimHead_ = Uniform(0, 1) < skill_.headChance;
-    aimAt_ = retarget ? BodyOf(*wanted) : player->target.Get();
+    aimAt_ = retarget ? wanted.aim : player->target.Get();
     if (!aimAt_) return false;
     const float h = ScreenHeight();
     float pixels = 0;

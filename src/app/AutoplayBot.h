@@ -45,16 +45,30 @@ private:
     bool ContinueGesture(Session& session);
     // Menus and end screens; true when a button was pressed or is waited for.
     bool PressButtons(Session& session);
+    // The skill buttons, when a charge comes close or (an expert) a crowd stands; true when one is pressed.
+    bool UseSkills(Session& session);
     // A shot at the chosen target; true when one was started or is waited for.
     bool Shoot(Session& session);
 
     // A shown, tappable button bound to `operation`, the topmost at its centre; null if none.
     platform::Button* ButtonFor(const std::string& operation) const;
+    // Every such button, in creation order.
+    std::vector<platform::Button*> ButtonsFor(const std::string& operation) const;
     void Tap(Session& session, const platform::Vector2& at);
-    // The enemy a person would pick now; null to keep the game's choice.
-    game::Enemy* PickTarget() const;
-    // A screen point whose tap reaches the enemy's own collider; false when it is hidden.
-    bool TapPointOf(game::Enemy& enemy, platform::Vector2& at) const;
+    // What to tap to choose a target, and the part to aim at then.
+    struct Choice {
+        platform::GameObject* tapOn = nullptr;  // the enemy's or the horse's own object
+        platform::GameObject* aim = nullptr;    // its Body part, or the horse
+    };
+    // The target a person would switch to now; empty to keep the game's choice.
+    Choice PickTarget() const;
+    // A screen point whose tap reaches the target's own collider; false when it is hidden.
+    bool TapPointOf(platform::GameObject& target, platform::Vector2& at) const;
+    // The horse tutorial's hand is up: tap the horse. True while it is up.
+    bool FollowTutorial(Session& session);
+    // Watches how the enemies and horses move, to lead the runners.
+    void TrackMotion();
+    platform::Vector3 VelocityOf(platform::GameObject& part) const;
     // A press point off the interface and off every enemy, near `wanted`.
     platform::Vector2 FreePoint(platform::Vector2 wanted) const;
     // The drag for the player's current target from a press at `press`; false when there is no target.
@@ -89,6 +103,14 @@ private:
     float pixels_ = 0;                 // the planned drag (> 0 down)
     float error_ = 0;                  // this shot's misjudgement, pixels
     bool aimHead_ = false;
+
+    struct Motion {
+        platform::Ref<platform::GameObject> who;  // a top object
+        platform::Vector3 position{0, 0, 0};
+        platform::Vector3 velocity{0, 0, 0};
+        double at = 0;
+    };
+    std::vector<Motion> motion_;
 
     long long shots_ = 0;
     int shopVisits_ = 0;

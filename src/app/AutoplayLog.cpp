@@ -4,9 +4,11 @@
 #include "economy/ShopManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
+#include "enemies/SpawnManager.h"
 #include "flow/StatisticController.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +21,10 @@ using game::Player;
 namespace {
 
 // The stage label a person reads on the level's HUD; empty where it shows none.
-std::string StageLabel() { return ""; }
+std::string StageLabel() {
+    const game::SpawnManager* spawner = game::SpawnManager::Instance.Get();
+    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : "";
+}
 
 std::string Quoted(const std::string& s) {
     if (s.find_first_of(",\"\n") == std::string::npos) return s;
@@ -32,14 +37,14 @@ std::string Quoted(const std::string& s) {
 
 std::string CsvHeader() {
     return "run,skill,seed,world,stage,attempt,result,seconds,shots,hits,kills,headshots,damage_dealt,damage_taken,"
-           "deaths,coins_earned,coins_spent,coins";
+           "deaths,coins_earned,coins_spent,coins,world_cleared";
 }
 
 std::string CsvLine(const StageRow& r) {
     char numbers[256];
-    std::snprintf(numbers, sizeof numbers, "%.2f,%lld,%lld,%d,%d,%.1f,%.1f,%d,%lld,%lld,%lld", r.seconds, r.shots,
+    std::snprintf(numbers, sizeof numbers, "%.2f,%lld,%lld,%d,%d,%.1f,%.1f,%d,%lld,%lld,%lld,%d", r.seconds, r.shots,
                   r.hits, r.kills, r.headshots, r.damageDealt, r.damageTaken, r.deaths, r.coinsEarned, r.coinsSpent,
-                  r.coins);
+                  r.coins, r.worldCleared ? 1 : 0);
     return std::to_string(r.run) + "," + Quoted(r.skill) + "," + std::to_string(r.seed) + "," + Quoted(r.world) + "," +
            Quoted(r.stage) + "," + std::to_string(r.attempt) + "," + r.result + "," + numbers;
 }
@@ -80,6 +85,15 @@ void AutoplayLog::Close(const std::string& result, double at) {
     openKey_.clear();
 }
 
+void AutoplayLog::Finished() {
+    Close("cleared");
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it)
+        if (it->result == "cleared") {
+            it->worldCleared = true;
+            break;
+        }
+}
+
 int AutoplayLog::stagesCleared() const {
     return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const StageRow& r) { return r.result == "cleared"; }));
 }
@@ -93,6 +107,8 @@ void AutoplayLog::Observe(long long shots) {
         const std::string world = SceneManager::GetActiveSceneName();
         const std::string stage = StageLabel();
         if (openKey_ != world + "\n" + stage) {
+            // The next world's scene straight after a stage: that stage was its world's last.
+            if (open_ && rows_.back().world != world) rows_.back().worldCleared = true;
             Close("cleared");
             Open(world, stage);
         }

@@ -34,6 +34,7 @@ struct StageRow {
     long long coinsEarned = 0;
     long long coinsSpent = 0;
     long long coins = 0;   // the wallet when the stage ended
+    bool worldCleared = false;  // this stage's clear completed its world
 };
 
 // The header line and one row of the CSV file.
@@ -48,6 +49,8 @@ public:
     void Observe(long long shots);
     // Ends the open row, if any, with `result`, at game time `at` (< 0: now).
     void Close(const std::string& result, double at = -1);
+    // Every world of the level list is complete: the last cleared stage completed its world.
+    void Finished();
 
     const std::vector<StageRow>& rows() const { return rows_; }
     // Totals over the run, the menu's shop included.

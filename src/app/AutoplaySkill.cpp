@@ -5,8 +5,14 @@ namespace app {
 std::optional<AutoplaySkill> SkillNamed(const std::string& name) {
     // A first-time player: slow to react, drags by feel, keeps the target the
     // game offers. An expert: quick, precise, picks the threat, goes for heads.
-    if (name == "novice") return AutoplaySkill{"novice", 0.9f, 0.3f, 0.55f, 0.45f, 14, 0.06f, 0.f, false, false};
-    if (name == "expert") return AutoplaySkill{"expert", 0.3f, 0.08f, 0.25f, 0.15f, 3, 0.015f, 0.5f, true, true};
+    if (name == "novice")
+        return AutoplaySkill{.name = "novice", .reaction = 0.9f, .reactionSpread = 0.3f, .dragTime = 0.55f,
+                             .holdTime = 0.45f, .aimError = 14, .aimErrorShare = 0.06f, .headChance = 0,
+                             .picksTargets = false, .alarm = 12, .refines = false};
+    if (name == "expert")
+        return AutoplaySkill{.name = "expert", .reaction = 0.3f, .reactionSpread = 0.08f, .dragTime = 0.25f,
+                             .holdTime = 0.15f, .aimError = 3, .aimErrorShare = 0.015f, .headChance = 0.5f,
+                             .picksTargets = true, .alarm = 40, .refines = true};
     return std::nullopt;
 }
 

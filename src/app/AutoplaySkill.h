@@ -16,7 +16,8 @@ struct AutoplaySkill {
     float aimError = 0;        // standard deviation of the drag's miss, pixels...
     float aimErrorShare = 0;   // ...plus this share of the drag's length
     float headChance = 0;      // share of shots aimed at the head rather than the body
-    bool picksTargets = false; // taps the most dangerous enemy instead of keeping the given one
+    bool picksTargets = false; // taps the weakest archer instead of keeping the given one
+    float alarm = 0;           // distance (units) at which a charging horse or viking is seen as the threat
     bool refines = false;      // corrects the drag once the bow is raised (reads the new muzzle)
 };
 

@@ -1,6 +1,10 @@
 #include "app/Options.h"
 
+#include "app/ExitCode.h"
+
 #include <CLI/CLI.hpp>
+
+#include <charconv>
 
 namespace app {
 
@@ -10,18 +14,31 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.set_help_flag("-h,--help", "Print this help and exit");
     cli.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
     cli.add_option("--scene", o.scene, "Scene to start in (a file under data/scenes/)")->capture_default_str();
+    // Its own check: CLI11's NonNegativeNumber names the double range, 300 digits long.
+    const CLI::Validator wholeFrames(
+        [](std::string& text) -> std::string {
+            long long n = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc() || end != text.data() + text.size() || n < 0)
+                return "expected a whole number of frames, 0 or more, found \"" + text + "\"";
+            return {};
+        },
+        "FRAMES");
     cli.add_option("--frames", o.frames, "Headless: frames to run; with --screenshot: the frame to render")
-        ->check(CLI::NonNegativeNumber);
+        ->check(wholeFrames);
     cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)");
     cli.add_option("--save-dir", o.saveDir,
                    "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)");
-    cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)")
-        ->check(CLI::ExistingFile);
+    // A missing scenario is reported by its loader: bad data (exit 2), like a missing scene.
+    cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)");
     cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends");
     cli.add_option("--screenshot", o.screenshot, "Render frame --frames to this PNG file and exit");
-    cli.add_option("--record", o.record, "Record this windowed session's touches as a scenario file");
-    cli.add_option("--language", o.language, "Language of the texts (overrides the system locale)");
+    cli.add_option("--record", o.record,
+                   "Record this windowed session's touches as a scenario file (with --autoplay --headless: the first run's)");
+    cli.add_option("--language", o.language,
+                   "Language of the texts at the first launch, in place of the system locale (ru, ru_RU.UTF-8, Russian); "
+                   "later launches keep the one chosen then");
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
         ->check(CLI::Range(0.0001f, 1.0f))
         ->capture_default_str();
@@ -47,7 +64,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 1;
+        return cli.exit(e) == 0 ? kExitDone : kExitUsage;
     }
     o.saveShow = show->parsed();
     if (cli.count("--seed")) o.seedGiven = true;

@@ -1,13 +1,19 @@
 #include "app/Runner.h"
 
+#include "app/ExitCode.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Prefs.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace app {
 
@@ -32,6 +38,52 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
     return true;
 }
 
+bool CheckWritable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const fs::path p(path);
+    const bool existed = fs::exists(p, ec);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    // Opened as the real write will open it, but without truncating what is there.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
+    return true;
+}
+
+bool CheckOutputs(const std::vector<std::string>& extra, const Scenario* scenario) {
+    std::vector<std::string> paths;
+    for (const std::string& e : extra)
+        if (!e.empty()) paths.push_back(e);
+    if (scenario)
+        for (const ScenarioStep& step : scenario->steps)
+            if (step.kind == ScenarioStep::Kind::Dump) paths.push_back(step.text);
+    for (const std::string& path : paths) {
+        std::string error;
+        if (!CheckWritable(path, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int EndOfRun(const World& world, int code) {
+    if (world.exitCode() != 0) {
+        std::fprintf(stderr, "error: %s\n", world.failure().c_str());
+        code = world.exitCode();
+    }
+    if (const std::string& unsaved = Prefs::Unsaved(); !unsaved.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "progress was not saved: %s\n", unsaved.c_str());
+        if (code == kExitDone) code = kExitNotSaved;
+    }
+    return code;
+}
+
 namespace {
 
 void PrintSummary(const World& world, long long frames) {
@@ -50,20 +102,18 @@ void PrintSummary(const World& world, long long frames) {
 int Finish(Session& session, const RunOptions& o) {
     PrintSummary(session.world(), session.frames());
     std::string error;
+    int code = kExitDone;
     if (!o.dumpState.empty() && !session.Dump(o.dumpState, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        code = kExitUsage;
     }
-    if (session.world().exitCode() != 0) {
-        std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
-        return session.world().exitCode();
-    }
-    return 0;
+    return EndOfRun(session.world(), code);
 }
 
 }  // namespace
 
 int RunHeadless(const RunOptions& o) {
+    if (!CheckOutputs({o.dumpState}, nullptr)) return kExitUsage;
     Session session(o, true);
     int code = 0;
     if (!session.Start(o.scene, o.seed, o.saveDir, code)) return code;
@@ -74,7 +124,8 @@ int RunHeadless(const RunOptions& o) {
 
 int RunScript(const RunOptions& o) {
     ScriptPlan plan;
-    if (!LoadScriptPlan(o, plan)) return 2;
+    if (!LoadScriptPlan(o, plan)) return kExitBadData;
+    if (!CheckOutputs({o.dumpState}, &plan.scenario)) return kExitUsage;
     RunOptions so = o;
     so.frameTime = plan.frameTime;
     Session session(so, true);
@@ -83,7 +134,7 @@ int RunScript(const RunOptions& o) {
     std::string error;
     if (!session.Play(plan.scenario, plan.frameTime, -1, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        return EndOfRun(session.world(), kExitUsage);
     }
     return Finish(session, o);
 }

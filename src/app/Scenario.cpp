@@ -1,12 +1,17 @@
 #include "app/Scenario.h"
 
+#include "platform/data/DataDir.h"
+#include "platform/data/Node.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace app {
 
 using json = nlohmann::ordered_json;
+using platform::data::DataDir;
+using platform::data::Document;
+using platform::data::Node;
 
 namespace {
 bool Fail(std::string& error, const std::string& path, const std::string& where, const std::string& what) {
@@ -16,76 +21,89 @@ bool Fail(std::string& error, const std::string& path, const std::string& where,
 }  // namespace
 
 bool LoadScenario(const std::string& path, Scenario& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) return Fail(error, path, "file", "cannot open");
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::parse_error& e) {
-        return Fail(error, path, "file", std::string("not valid JSON: ") + e.what());
-    }
-    if (!j.is_object()) return Fail(error, path, "file", "expected a record");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
+    // Regular files of a bounded size only: a pipe or a device would never end.
+    std::string text;
+    if (!DataDir::ReadFile(path, text, error)) return false;  // the message names the file
+    Document doc;
+    std::string parseError;
+    if (!doc.Parse(text, parseError)) return Fail(error, path, "file", "not valid JSON: " + parseError);
+    const Node j = doc.Root();
+    if (!j.IsObject()) return Fail(error, path, "file", "expected a record");
+    for (const std::string& k : j.Keys()) {
         if (k != "seed" && k != "scene" && k != "saveDir" && k != "frameTime" && k != "steps")
             return Fail(error, path, "field '" + k + "'", "unknown (expected seed, scene, saveDir, frameTime, steps)");
     }
-    if (j.contains("seed")) {
-        if (!j["seed"].is_number_unsigned()) return Fail(error, path, "field 'seed'", "expected a whole number >= 0");
-        out.seed = j["seed"].get<uint64_t>();
+    if (const Node n = j.Get("seed"); n.Valid()) {
+        uint64_t seed = 0;
+        if (!n.ToUnsigned(seed)) return Fail(error, path, "field 'seed'", "expected a whole number 0..2^64-1");
+        out.seed = seed;
     }
-    if (j.contains("scene")) {
-        if (!j["scene"].is_string()) return Fail(error, path, "field 'scene'", "expected text");
-        out.scene = j["scene"].get<std::string>();
+    if (const Node n = j.Get("scene"); n.Valid()) {
+        if (!n.IsString()) return Fail(error, path, "field 'scene'", "expected text");
+        out.scene = n.AsString();
     }
-    if (j.contains("saveDir")) {
-        if (!j["saveDir"].is_string()) return Fail(error, path, "field 'saveDir'", "expected text");
-        out.saveDir = j["saveDir"].get<std::string>();
+    if (const Node n = j.Get("saveDir"); n.Valid()) {
+        if (!n.IsString()) return Fail(error, path, "field 'saveDir'", "expected text");
+        out.saveDir = n.AsString();
     }
-    if (j.contains("frameTime")) {
-        if (!j["frameTime"].is_number() || j["frameTime"].get<double>() <= 0 || j["frameTime"].get<double>() > 1)
-            return Fail(error, path, "field 'frameTime'", "expected seconds in (0, 1]");
-        out.frameTime = j["frameTime"].get<float>();
+    if (const Node n = j.Get("frameTime"); n.Valid()) {
+        // As --frame-time: a step too small to be a float would divide by zero.
+        if (!n.IsNumber() || !(n.AsNumber() >= 0.0001 && n.AsNumber() <= 1))
+            return Fail(error, path, "field 'frameTime'", "expected seconds in 0.0001..1");
+        out.frameTime = static_cast<float>(n.AsNumber());
     }
-    if (!j.contains("steps")) return true;
-    if (!j["steps"].is_array()) return Fail(error, path, "field 'steps'", "expected a list");
-    size_t index = 0;
-    for (const json& s : j["steps"]) {
-        const std::string where = "steps[" + std::to_string(index++) + "]";
-        if (!s.is_object() || s.size() != 1)
+    const Node steps = j.Get("steps");
+    if (!steps.Valid()) return true;
+    if (!steps.IsArray()) return Fail(error, path, "field 'steps'", "expected a list");
+    for (size_t index = 0; index < steps.Size(); ++index) {
+        const Node s = steps.At(index);
+        const std::string where = "steps[" + std::to_string(index) + "]";
+        if (!s.IsObject() || s.Size() != 1)
             return Fail(error, path, where, "expected one of {\"frames\": N}, {\"seconds\": S}, {\"touch\": {...}}, "
                                             "{\"dump\": FILE}, {\"log\": TEXT}, {\"loadScene\": NAME}");
-        const std::string key = s.begin().key();
-        const json& v = s.begin().value();
+        const std::string key = s.Keys().front();
+        const Node v = s.Get(key);
         ScenarioStep step;
         if (key == "frames") {
-            if (!v.is_number_unsigned()) return Fail(error, path, where, "frames: expected a whole number >= 0");
+            long long frames = -1;
+            if (!v.ToInteger(frames) || frames < 0 || frames > kMaxStepFrames)
+                return Fail(error, path, where,
+                            "frames: expected a whole number 0.." + std::to_string(kMaxStepFrames) + ", found " + v.NumberText());
             step.kind = ScenarioStep::Kind::Frames;
-            step.frames = v.get<long long>();
+            step.frames = frames;
         } else if (key == "seconds") {
-            if (!v.is_number() || v.get<double>() < 0) return Fail(error, path, where, "seconds: expected a number >= 0");
+            if (!v.IsNumber() || !(v.AsNumber() >= 0 && v.AsNumber() <= kMaxStepSeconds))
+                return Fail(error, path, where,
+                            "seconds: expected a number 0.." + std::to_string(static_cast<long long>(kMaxStepSeconds)) +
+                                ", found " + v.NumberText());
             step.kind = ScenarioStep::Kind::Seconds;
-            step.seconds = v.get<double>();
+            step.seconds = v.AsNumber();
         } else if (key == "touch") {
             step.kind = ScenarioStep::Kind::Touch;
-            if (!v.is_object() || !v.contains("phase") || !v.contains("position"))
+            if (!v.IsObject() || !v.Has("phase") || !v.Has("position"))
                 return Fail(error, path, where, "touch: expected {\"finger\": 0, \"phase\": \"Began\", \"position\": [x, y]}");
-            if (v.contains("finger")) {
-                if (!v["finger"].is_number_integer()) return Fail(error, path, where, "touch.finger: expected a whole number");
-                step.touch.fingerId = v["finger"].get<int>();
+            for (const std::string& k : v.Keys())
+                if (k != "finger" && k != "phase" && k != "position")
+                    return Fail(error, path, where, "touch." + k + ": unknown (expected finger, phase, position)");
+            if (const Node f = v.Get("finger"); f.Valid()) {
+                long long finger = -1;
+                if (!f.ToInteger(finger) || finger < 0 || finger > kMaxFinger)
+                    return Fail(error, path, where, "touch.finger: expected a whole number 0.." + std::to_string(kMaxFinger));
+                step.touch.fingerId = static_cast<int>(finger);
             }
-            if (!v["phase"].is_string() || !platform::ParseTouchPhase(v["phase"].get<std::string>(), step.touch.phase))
+            const Node phase = v.Get("phase");
+            if (!phase.IsString() || !platform::ParseTouchPhase(phase.AsString(), step.touch.phase))
                 return Fail(error, path, where, "touch.phase: expected Began, Moved, Stationary, Ended or Canceled");
-            const json& p = v["position"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            const Node p = v.Get("position");
+            if (!p.IsArray() || p.Size() != 2 || !p.At(0).FitsFloat() || !p.At(1).FitsFloat())
                 return Fail(error, path, where, "touch.position: expected [x, y] in screen pixels");
-            step.touch.position = {p[0].get<float>(), p[1].get<float>()};
+            step.touch.position = {static_cast<float>(p.At(0).AsNumber()), static_cast<float>(p.At(1).AsNumber())};
         } else if (key == "dump" || key == "log" || key == "loadScene") {
-            if (!v.is_string()) return Fail(error, path, where, key + ": expected text");
+            if (!v.IsString()) return Fail(error, path, where, key + ": expected text");
             step.kind = key == "dump" ? ScenarioStep::Kind::Dump
                         : key == "log" ? ScenarioStep::Kind::Log
                                        : ScenarioStep::Kind::LoadScene;
-            step.text = v.get<std::string>();
+            step.text = v.AsString();
         } else {
             return Fail(error, path, where, "unknown step '" + key + "'");
         }

@@ -16,6 +16,11 @@
 
 namespace app {
 
+// Bounds of a step: far beyond any test or replay, short of a run that never ends.
+constexpr long long kMaxStepFrames = 100'000'000;
+constexpr double kMaxStepSeconds = 1'000'000;
+constexpr long long kMaxFinger = 1000;
+
 struct ScenarioStep {
     enum class Kind { Frames, Seconds, Touch, Dump, Log, LoadScene };
     Kind kind = Kind::Frames;

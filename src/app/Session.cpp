@@ -1,22 +1,51 @@
 #include "app/Session.h"
 
+#include "app/ExitCode.h"
 #include "app/Runner.h"
+#include "app/SaveWarning.h"
+#include "platform/data/DataDir.h"
 #include "platform/data/StateDump.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Prefs.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace app {
 
 using namespace platform;
+
+namespace {
+// Empty when the data folder has a scene file for `name`, else why not.
+std::string MissingScene(const std::string& dataDir, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return "\"" + name + "\" is not a scene name";
+    std::string path, error;
+    if (!data::DataDir::Resolve(dataDir, "scenes/" + name + ".json", path, error)) return error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return "no scene \"" + name + "\" (" + path + ")";
+    return {};
+}
+}  // namespace
 
 bool LoadScriptPlan(const RunOptions& o, ScriptPlan& plan) {
     std::string error;
     if (!LoadScenario(o.script, plan.scenario, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return false;
+    }
+    // A scene a step asks for is checked now, not when the run gets there
+    // (its content is checked when it loads: a fault then fails the run too).
+    const std::string dataDir = o.dataDir.empty() ? data::DataDir::Path() : o.dataDir;
+    const auto& steps = plan.scenario.steps;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind != ScenarioStep::Kind::LoadScene) continue;
+        if (const std::string missing = MissingScene(dataDir, steps[i].text); !missing.empty()) {
+            std::fprintf(stderr, "error: %s: steps[%zu]: loadScene: %s\n", o.script.c_str(), i, missing.c_str());
+            return false;
+        }
     }
     plan.seed = o.seedGiven ? o.seed : plan.scenario.seed.value_or(o.seed);
     plan.saveDir = !o.saveDir.empty() ? o.saveDir : plan.scenario.saveDir;
@@ -37,6 +66,11 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     e.saveDir = saveDir;
     e.language = options_.language;
     world_ = Engine::CreateWorld(e);
+    // A module whose settings are bad data has logged why; nothing runs.
+    if (world_->exitCode() != 0) {
+        exitCode = world_->exitCode();
+        return false;
+    }
     if (recording_) {
         scenario_.seed = seed;
         scenario_.scene = scene;
@@ -45,7 +79,7 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     std::string error;
     if (SceneManager::LoadNow(scene, error)) return true;
     std::fprintf(stderr, "error: %s\n", error.c_str());
-    exitCode = 2;
+    exitCode = kExitBadData;
     return false;
 }
 
@@ -71,6 +105,10 @@ void Session::Touch(int finger, TouchPhase phase, const Vector2& position) {
 }
 
 void Session::Frame(float realSeconds) {
+    if (warnUnsaved_ && !warnedUnsaved_ && !Prefs::Unsaved().empty()) {
+        warnedUnsaved_ = true;
+        SaveWarning::Show();
+    }
     world_->Frame(recording_ ? options_.frameTime : realSeconds);
     ++frames_;
     if (recording_) ++pendingFrames_;
@@ -93,11 +131,20 @@ bool Session::SaveRecording(std::string& error) const {
 }
 
 bool Session::Play(const Scenario& scenario, float frameTime, long long frameLimit, std::string& error) {
+    // A loadScene step's scene loads at the end of the next frame; if it fails
+    // its check there, the run stops as bad data, naming the step.
+    std::string loadStep;
     auto run = [&](long long n) {
-        for (long long i = 0; i < n && world_->exitCode() == 0 && (frameLimit < 0 || frames_ < frameLimit); ++i)
+        for (long long i = 0; i < n && world_->exitCode() == 0 && (frameLimit < 0 || frames_ < frameLimit); ++i) {
             Frame(frameTime);
+            if (loadStep.empty()) continue;
+            if (const std::string failed = SceneManager::LastLoadError(); !failed.empty())
+                world_->Fail(2, options_.script + ": " + loadStep + ": loadScene: " + failed);
+            loadStep.clear();
+        }
     };
-    for (const ScenarioStep& step : scenario.steps) {
+    for (size_t index = 0; index < scenario.steps.size() && world_->exitCode() == 0; ++index) {
+        const ScenarioStep& step = scenario.steps[index];
         if (frameLimit >= 0 && frames_ >= frameLimit) break;
         switch (step.kind) {
             case ScenarioStep::Kind::Frames: run(step.frames); break;
@@ -107,7 +154,10 @@ bool Session::Play(const Scenario& scenario, float frameTime, long long frameLim
                 if (!Dump(step.text, error)) return false;
                 break;
             case ScenarioStep::Kind::Log: std::printf("%s\n", step.text.c_str()); break;
-            case ScenarioStep::Kind::LoadScene: SceneManager::LoadScene(step.text); break;
+            case ScenarioStep::Kind::LoadScene:
+                SceneManager::LoadScene(step.text, false);  // a failure is this run's to report
+                loadStep = "steps[" + std::to_string(index) + "]";
+                break;
         }
     }
     return true;

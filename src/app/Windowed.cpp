@@ -1,5 +1,6 @@
 #include "app/Windowed.h"
 
+#include "app/ExitCode.h"
 #include "app/FramePacer.h"
 #include "app/Runner.h"
 #include "app/Scenario.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -71,6 +73,8 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
 
 int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     const bool recording = !o.record.empty();
+    // A recording that cannot be written is found out now, not after the session.
+    if (recording && !CheckOutputs({o.record}, nullptr)) return kExitUsage;
     Window window;
     render::WindowOptions wo;
     wo.width = o.width;
@@ -80,7 +84,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     if (!window.Open(wo, error)) {
         if (recording || driver) {
             std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
-            return 1;
+            return kExitUsage;
         }
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
         return RunHeadless(o);
@@ -95,6 +99,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         so.height = drawH;
     }
     Session session(so, false);
+    session.WarnWhenUnsaved();
     if (recording) session.Record(o.record);
     // Play differs from game to game unless --seed asks for one sequence; a
     // recording writes down the seed it got.
@@ -104,7 +109,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     auto owned = std::make_unique<Renderer>();
     if (!owned->Init(error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        return kExitUsage;
     }
     Renderer& renderer = *owned;
     if (recording) renderer.SetOutputSize(drawW, drawH);
@@ -174,15 +179,11 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     if (recording) {
         if (!session.SaveRecording(error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
-            return 1;
+            return EndOfRun(session.world(), kExitUsage);
         }
         std::printf("session recorded to %s (%lld frames)\n", o.record.c_str(), session.frames());
     }
-    if (session.world().exitCode() != 0) {
-        std::fprintf(stderr, "error: %s\n", session.world().failure().c_str());
-        return session.world().exitCode();
-    }
-    return 0;
+    return EndOfRun(session.world(), kExitDone);
 }
 
 int RunScreenshot(const RunOptions& o) {
@@ -191,13 +192,18 @@ int RunScreenshot(const RunOptions& o) {
     plan.seed = o.seed;
     plan.saveDir = o.saveDir;
     plan.frameTime = o.frameTime;
-    if (scripted && !LoadScriptPlan(o, plan)) return 2;
+    if (scripted && !LoadScriptPlan(o, plan)) return kExitBadData;
+    if (!CheckOutputs({o.screenshot, o.dumpState}, &plan.scenario)) return kExitUsage;
     std::string error;
     RunOptions so = o;
     so.frameTime = plan.frameTime;
     // Without --frames: the frame after the script's last step, or the first frame.
     const long long target = o.frames.value_or(-1);
 
+    // Without a Wayland display SDL would still probe for one first, and
+    // libwayland prints "XDG_RUNTIME_DIR is invalid" on every run. The user's
+    // own choice of driver stands.
+    if (!std::getenv("WAYLAND_DISPLAY")) ::setenv("SDL_VIDEODRIVER", "x11,offscreen", 0);
     Window window;
     render::WindowOptions wo;
     wo.width = o.width;
@@ -206,37 +212,40 @@ int RunScreenshot(const RunOptions& o) {
     wo.resizable = false;
     if (!window.Open(wo, error)) {
         std::fprintf(stderr, "error: %s (screenshots need an X server; try xvfb-run)\n", error.c_str());
-        return 1;
+        return kExitUsage;
     }
     Session session(so, true);
+    session.WarnWhenUnsaved();  // the picture shows what a player would see
     int code = 0;
     if (!session.Start(scripted ? plan.scenario.scene : o.scene, plan.seed, plan.saveDir, code)) return code;
     Renderer renderer;
     if (!renderer.Init(error) || !renderer.UseOffscreen(error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        return kExitUsage;
     }
     World& world = session.world();
     if (!session.Play(plan.scenario, so.frameTime, target, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        return EndOfRun(world, kExitUsage);
     }
     const long long shot = target >= 0 ? target : (scripted ? session.frames() : 1);
     while (session.frames() < shot && world.exitCode() == 0) session.Frame(so.frameTime);
-    if (world.exitCode() != 0) {
-        std::fprintf(stderr, "error: %s\n", world.failure().c_str());
-        return world.exitCode();
-    }
+    if (world.exitCode() != 0) return EndOfRun(world, kExitDone);
     renderer.Render();
     if (!SaveFrame(renderer, o.screenshot, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        return EndOfRun(world, kExitUsage);
     }
     const render::FrameStats& st = renderer.stats();
     std::printf("frame %lld of scene \"%s\" written to %s (%dx%d, %d meshes drawn, %d culled)\n", shot,
                 SceneManager::GetActiveSceneName().c_str(), o.screenshot.c_str(), Screen::width(), Screen::height(),
                 st.meshes, st.culled);
-    return 0;
+    // --dump-state: the state of the frame in the picture.
+    if (!o.dumpState.empty() && !session.Dump(o.dumpState, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return EndOfRun(world, kExitUsage);
+    }
+    return EndOfRun(world, kExitDone);
 }
 
 #else  // built without the window (ARCHERY_WINDOW=OFF)
@@ -248,7 +257,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
 
 int RunScreenshot(const RunOptions&) {
     std::fprintf(stderr, "error: this build has no renderer, so it cannot take screenshots\n");
-    return 1;
+    return kExitUsage;
 }
 
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 // The run modes that draw: the desktop window and screenshots. Both return the
-// process exit code (0 done, 1 a usage, file or display error, 2 bad data).
+// process exit code (ExitCode.h).
 #include "app/Options.h"
 
 #include <functional>

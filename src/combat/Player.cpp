@@ -22,6 +22,7 @@
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/BloodOverlay.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using game::Player;
 
@@ -280,12 +282,36 @@ void Player::Damage(float dmg, const platform::Contact* collisionInfo, Projectil
 void Player::Dead(Vector3 force, GameObject* partBody) {
     Character::Dead(force, partBody);
     if (weapon) weapon->DeadCharacter();
+    DropHeld();
     if (GameOver::Instance) GameOver::Instance->OpenGameOver();
+}
+
+void Player::DropHeld() {
+    // The hands are bones the ragdoll does not move: they go to the nearest
+    // falling part, so they and what they hold come down with the body instead
+    // of hanging in the air.
+    auto drop = [this](GameObject& held) {
+        GameObject* nearest = nullptr;
+        float best = std::numeric_limits<float>::infinity();
+        for (const CharacterBody& entry : CharacterBodies) {
+            if (!entry.part || !entry.part->GetComponent<platform::Rigidbody>()) continue;
+            const float d = glm::distance(entry.part->transform.position(), held.transform.position());
+            if (d < best) {
+                best = d;
+                nearest = entry.part.Get();
+            }
+        }
+        if (nearest) held.transform.SetParent(&nearest->transform, /*keepWorld=*/true);
+    };
+    // The hands carry the bow and the drawn arrow.
+    if (LeftArm) drop(*LeftArm);
+    if (RightArm) drop(*RightArm);
 }
 
 void Player::HahahaBoss() {
     if (Congratulation::Instance) Congratulation::Instance->OpenCongratulation();
     if (SoundController::Instance) SoundController::Instance->PlayVictory();
+    if (spineRotationX && !isHahaha) spineRestRotation = spineRotationX->transform.localRotation();
     isHahaha = true;
     if (spineRotationX) spineRotationX->transform.SetLocalEulerAngles(Vector3(0, 175, 0));
     if (weapon) weapon->DisableAttack();
@@ -310,6 +336,7 @@ void Player::HahahaBoss() {
 platform::Routine Player::hah() {
     co_await platform::WaitForSeconds(4);
     isHahaha = false;
+    if (spineRotationX) spineRotationX->transform.SetLocalRotation(spineRestRotation);
     platform::Debug::Log("OpenStageComplete");
     if (StageComplete::Instance) StageComplete::Instance->OpenStageComplete();
 }

@@ -58,6 +58,9 @@ public:
 private:
     bool isStartTrajectory = false;  // a drag is in progress: the preview is drawn
     bool isHahaha = false;           // the victory laugh plays: all input is off
+    // The upper body's pose before the victory turned it toward the camera; put back when the laugh ends,
+    // or every later shot would leave a bow that points backwards.
+    platform::Quaternion spineRestRotation;
 
 public:
     void OnCreate() override;
@@ -112,6 +115,8 @@ private:
     // After a shot: power 0, both points at the pointer in pixels, pitch 0.
     void ResetAfterShot();
     bool InputBlocked() const;
+    // At death: the hands, with the bow and the drawn arrow, go with the nearest falling body part.
+    void DropHeld();
 };
 
 }  // namespace game

@@ -11,7 +11,8 @@
 using game::Trajectory;
 
 ARCHERY_KIND(Trajectory) {
-    kind.Field("countTrajectoryDot", &Trajectory::countTrajectoryDot)
+    // Every dot is an object made on creation: a bound keeps a typo from making millions.
+    kind.Field("countTrajectoryDot", &Trajectory::countTrajectoryDot, {0, 1000})
         .Field("timeStep", &Trajectory::timeStep)
         .Field("prefabDot", &Trajectory::prefabDot)
         .Op("DisableTrajectory", &Trajectory::DisableTrajectory);

@@ -22,8 +22,9 @@ std::string ShownName(const std::string& path) {
 bool CatalogueLoader::ReadFile(const std::string& path, std::type_index type, void* out, std::string& error) {
     const std::string shown = ShownName(path);
     std::string text;
-    if (!DataDir::ReadFile(path, text, error)) {
-        error = "no catalogue file " + shown;
+    bool missing = false;
+    if (!DataDir::ReadFile(path, text, error, &missing)) {
+        if (missing) error = "no catalogue file " + shown;
         return false;
     }
     Document doc;

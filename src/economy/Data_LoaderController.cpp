@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 using platform::Debug;
@@ -55,11 +56,16 @@ bool ParseValue(const std::string& text, int32_t& out) {
 }
 
 // Written in the shortest form that reads back to the same float, whatever the locale.
+// "nan" and "inf" read as floats too, but no set stores one: such an entry is
+// damage, reported like any value that does not parse.
 bool ParseValue(const std::string& text, float& out) {
     std::string t = Trim(text);
     if (!DropPlus(t)) return false;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && end == t.data() + t.size();
+    float v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 bool ParseValue(const std::string& text, std::string& out) {
@@ -204,6 +210,11 @@ void Data_LoaderController::SetInt(const std::string& key, int32_t value) {
 
 void Data_LoaderController::SetFloat(const std::string& key, float value) {
     if (RefuseUnstorable("SetFloat", key)) return;
+    // Not a number or infinity would come back as damage at the next launch.
+    if (!std::isfinite(value)) {
+        Debug::LogError("Data_LoaderController.SetFloat(\"" + key + "\"): the value is not a finite number; not stored");
+        return;
+    }
     floatsDict.Set(key, value);
     SaveData();
 }

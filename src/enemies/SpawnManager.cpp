@@ -216,6 +216,14 @@ Routine SpawnManager::Spawn() {
         }
         LevelManager::Instance->LevelComplete(scene, countLevel);
         const std::string nextScene = LevelManager::Instance->GetLevelName();
+        if (nextScene == scene) {
+            // The last world, finished, leads back to itself: loaded again it
+            // would end at once and load itself again, for ever. It starts over
+            // here instead.
+            Analytics::PleyLevel(nextScene);
+            StartOver();
+            co_return;
+        }
         platform::SceneManager::LoadScene(nextScene);
         Analytics::PleyLevel(nextScene);
         co_return;
@@ -225,15 +233,24 @@ Routine SpawnManager::Spawn() {
     SelectedPointsID.clear();
     SelectedPointsVikingID.clear();
     SelectedPointsRiderID.clear();
-    Level* stage = NextStage();
-    if (!stage) co_return;
-    ShowStage(*stage);
+    if (Level* stage = NextStage()) RunStage(*stage);
+}
+
+void SpawnManager::StartOver() {
+    for (Level& stage : Levels) stage.isActive = stage.isComplete = false;
+    countLevel = 0;
+    if (!Levels.empty() && countLevelTxt) countLevelTxt->text = Levels.front().nameLevel;
+    StartRoutine(Spawn());
+}
+
+void SpawnManager::RunStage(Level& stage) {
+    ShowStage(stage);
     const int countBefore = countEnemy;
-    for (const EnemyLevel& entry : stage->EnemyLevels) CreateEntry(entry, *stage);
+    for (const EnemyLevel& entry : stage.EnemyLevels) CreateEntry(entry, stage);
     // Only boss and archer entries mark their stage; a stage of riders, vikings
     // or empty entries would otherwise be taken again by the next scan.
-    stage->isActive = true;
-    Analytics::PleyLevelNum(stage->nameLevel);
+    stage.isActive = true;
+    Analytics::PleyLevelNum(stage.nameLevel);
     // Riders never count: a stage that added nothing to the count would wait
     // for a kill that never comes, so the next pass starts at once.
     if (countEnemy == countBefore && countEnemy <= 0) StartRoutine(Spawn());

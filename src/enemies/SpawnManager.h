@@ -84,10 +84,14 @@ public:
     int enemiesLeft() const { return countEnemy; }
     void SetEnemiesLeft(int count) { countEnemy = count; }
     int stageCounter() const { return countLevel; }
+    // A pass's last step for `stage`: the label, every entry created, the stage reported.
+    void RunStage(Level& stage);
 
 private:
     // Marks started stages done and returns the first stage neither started nor done, or null.
     Level* NextStage();
+    // Every stage to be played again, from the first.
+    void StartOver();
     void ShowStage(Level& stage);
     void CreateEntry(const EnemyLevel& entry, Level& stage);
     // Draws a free index of `points` the way the stage table asks; false when none is free.

@@ -96,7 +96,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Run(const std::string& csv, std::string& out) {
-        const int code = testing_support::RunArchery("--autoplay expert --headless --runs 2 --seed 11 --csv " +
+        const int code = testing_support::RunArchery("--autoplay expert --headless --runs 2 --seed 11 --max-minutes 1.5 --csv " +
                                                          (dir / csv).string() + " --save-dir " + (dir / "save").string(),
                                                      out);
         EXPECT_EQ(code, 0) << out;
@@ -121,9 +121,13 @@ TEST_F(AutoplayRuns, ReportEveryStageAndRepeatForTheSameSeed) {
     while (std::getline(lines, row)) {
         ++rows;
         EXPECT_NE(row.find(",expert,"), std::string::npos) << row;
-        EXPECT_NE(row.find(",Goblin,"), std::string::npos) << "the menu's play button leads to the first world: " << row;
+        // A minute and a half: the menu's play button, then the first world's first stages.
+        EXPECT_NE(row.find(",Goblin,Level - "), std::string::npos) << row;
+        if (rows == 1) {
+            EXPECT_NE(row.find(",Goblin,Level - 1,1,cleared,"), std::string::npos) << "the first stage is cleared: " << row;
+        }
     }
-    EXPECT_GE(rows, 2) << first;
+    EXPECT_GE(rows, 4) << "two runs, each past its first stage: " << first;
     EXPECT_NE(out1.find("run 1 (expert, seed 11)"), std::string::npos) << out1;
     EXPECT_NE(out1.find("run 2 (expert, seed 12)"), std::string::npos) << out1;
     EXPECT_NE(out1.find("shots "), std::string::npos) << out1;

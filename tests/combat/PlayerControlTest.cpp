@@ -403,6 +403,7 @@ TEST(Player, VictoryLaughsAlternateFromAFreshSave) {
     r.w.Frames(1);
     ASSERT_TRUE(r.bow->drawn());
 
+    const Quaternion rest = r.player->spineRotationX->transform.localRotation();
     const char* expected[] = {"HahahaBoss_2", "HahahaBoss_1", "HahahaBoss_2"};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -423,6 +424,8 @@ TEST(Player, VictoryLaughsAlternateFromAFreshSave) {
         EXPECT_EQ(r.w.CountLogged("OpenStageComplete"), round);
         r.w.Seconds(0.3);
         EXPECT_FALSE(r.player->laughing());
+        EXPECT_LT(Degrees(r.player->spineRotationX->transform.localRotation(), rest), 0.01f)
+            << "the upper body turns back to shoot again";
         EXPECT_EQ(r.w.CountLogged("OpenStageComplete"), round + 1);
         EXPECT_TRUE(r.w.Find("StageComplete/Panel")->activeSelf());
     }

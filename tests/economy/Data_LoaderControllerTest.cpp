@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,9 @@ TEST_F(SaveRecord, DamagedRecordKeepsWhatCanBeReadAndACopyOfTheRest) {
          R"({"s":"","i":"Sound&1","f":"Gain&0.5"})"},
         {"a key twice", R"({"s":"","i":"Coin&5|Coin&7","f":""})", R"({"s":"","i":"Coin&5","f":""})"},
         {"a second &", R"({"s":"Languages&English&x","i":"","f":""})", R"({"s":"Languages&English","i":"","f":""})"},
+        // No set stores one, so a decimal that is not finite is damage like any other.
+        {"decimals that are not finite", R"({"s":"","i":"Coin&5","f":"a&nan|b&inf|c&-infinity|d&1e39|Gain&0.5"})",
+         R"({"s":"","i":"Coin&5","f":"Gain&0.5"})"},
         {"no room for a copy", R"({"s":"","i":"Coin&5|junk","f":""})", R"({"s":"","i":"Coin&5","f":""})", false},
     };
     for (const Case& c : cases) {
@@ -195,7 +199,8 @@ TEST_F(SaveRecord, NumbersMayCarrySignsAndSpaces) {
     for (const char* key : {"a", "b", "c", "d", "e"}) EXPECT_FALSE(Store::HasKey(key)) << key;
 }
 
-// "|" or "&" in a key or text would change what the record reads back as.
+// "|" or "&" in a key or text would change what the record reads back as; a
+// decimal that is not finite would read back as damage.
 TEST_F(SaveRecord, SetsThatWouldBreakTheRecordAreRefused) {
     Launch();
     Store::SetInt("Coin", 3);
@@ -205,9 +210,12 @@ TEST_F(SaveRecord, SetsThatWouldBreakTheRecordAreRefused) {
     Store::SetFloat("x|", 1.f);
     Store::SetString("Languages", "En&Ru");
     Store::SetString("k|", "v");
+    Store::SetFloat("NaN", std::numeric_limits<float>::quiet_NaN());
+    Store::SetFloat("Inf", -std::numeric_limits<float>::infinity());
     EXPECT_EQ(RecordOnDisk(), before);
-    for (const char* key : {"a|b", "a&b", "x|", "Languages", "k|"}) EXPECT_FALSE(Store::HasKey(key)) << key;
+    for (const char* key : {"a|b", "a&b", "x|", "Languages", "k|", "NaN", "Inf"}) EXPECT_FALSE(Store::HasKey(key)) << key;
     EXPECT_EQ(w->CountLogged("may not hold"), 5);
+    EXPECT_EQ(w->CountLogged("not a finite number"), 2);
 }
 
 // A writer killed at a random point of its loop: every read of the file, during

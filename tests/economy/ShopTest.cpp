@@ -12,6 +12,7 @@
 #include "economy/ShopController.h"
 #include "economy/ShopManager.h"
 #include "economy/WeaponSO.h"
+#include "enemies/SelectedEnemy.h"
 #include "flow/UiTap.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
@@ -254,8 +255,12 @@ TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
     ShopManager::Instance->AddCoin(1500);
     TapTile(1, "Buy");
     ASSERT_TRUE(Store::GetBool("Equip_Bow_Recurve"));
+    Store::SetBool("Tutorial", true);  // the player's own shot, not the tutorial's
     w.LoadScene("Goblin");
-    w.Frames(80);
+    // The first stage's goblins come after the spawner's first pass.
+    for (int i = 0; i < 600 && !(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character); ++i)
+        w.Frames(1);
+    ASSERT_TRUE(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character) << "a goblin to aim at";
     ASSERT_TRUE(game::Player::Instance);
     game::Weapon* held = game::Player::Instance->weapon;
     ASSERT_NE(held, nullptr);

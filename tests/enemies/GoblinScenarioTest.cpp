@@ -16,6 +16,7 @@ namespace {
 class GoblinScenario : public testing_support::BinaryRun {};
 
 TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack) {
+    SeedFlags({"Tutorial"});  // the shooting tutorial would hold the waves; the horse tutorial stays
     const ScriptedRun run = RunScenario("goblin-duel");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("goblin duel done"), std::string::npos) << run.out;

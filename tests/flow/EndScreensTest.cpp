@@ -202,14 +202,12 @@ TEST(EndScreenExits, RestartAndExitRunTheNextSceneAtFullSpeedWithATap) {
         SCOPED_TRACE(c.button);
         TestWorld w;
         w.LoadScene("Goblin");
-        ASSERT_EQ(w.Build(R"({"objects": [{"name": "Screens", "components": [{"type": "Canvas"}], "children": [
-            {"name": "GameOver", "template": "@templates/ui/game_over"}]}]})"), "");
         w.Frames(2);
         GameOver::Instance->InvokeOpenGameOver();
         w.Seconds(0.5);
         Time::SetTimeScale(0);
         const GameOver* before = GameOver::Instance;
-        ui_test::Tap(w, std::string("Screens/GameOver/Panel/Card/") + c.button);
+        ui_test::Tap(w, std::string("Level/Canvas/Screens/GameOver/Panel/Card/") + c.button);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene);
         EXPECT_NE(GameOver::Instance.Get(), before);
         EXPECT_EQ(Time::timeScale(), 1);

@@ -5,20 +5,29 @@
 #include "enemies/SpawnManager.h"
 #include "flow/MessageController.h"
 #include "flow/RateGame.h"
+#include "flow/PauseController.h"
+#include "flow/SettingManager.h"
 #include "platform/analytics/AnalyticsSink.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/scene/Application.h"
+#include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 #include "flow/UiTap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <set>
 
 using namespace platform;
+namespace fs = std::filesystem;
 using game::Data_LoaderController;
 using game::MessageController;
 using game::SpawnManager;
@@ -91,10 +100,13 @@ TEST(Messages, TheFirstMessageHoldsLevelSixUntilClosedAndIsStoredWhenItOpens) {
     EXPECT_EQ(Living(), 0) << "the stage waits";
     w.Seconds(5);
     EXPECT_EQ(Living(), 0);
+    EXPECT_TRUE(AnalyticsSink::Events().empty()) << "the stage has not started";
     ui_test::Tap(w, "Messages/Message1/Card/Ok");
     EXPECT_FALSE(message->activeInHierarchy());
     w.Seconds(0.1);
     EXPECT_EQ(Living(), 1);
+    EXPECT_EQ(AnalyticsSink::Events(), (std::vector<Event>{{"level_start", "level_name", "Level - 6"}}))
+        << "each stage start is reported by the name the player sees";
     EXPECT_FALSE(w.Find("Messages/Message2")->activeInHierarchy());
 }
 
@@ -164,6 +176,47 @@ TEST_F(Rate, RateThenCloseOpensTheStorePageAndSendsTrueThenFalse) {
     EXPECT_FALSE(Visit()->activeInHierarchy()) << "answered: never again";
 }
 
+TEST(SettingsPanel, AStoredMusicSwitchHoldsFromTheFirstFrameOfTheStartUpScene) {
+    TestWorld w;
+    Data_LoaderController::SetBool("Music", false);
+    w.LoadScene("Init");
+    EXPECT_TRUE(SoundManager::musicMuted()) << "applied when the scene is built, before its first frame";
+    EXPECT_FALSE(SoundManager::soundsMuted());
+}
+
+TEST(SettingsPanel, TheMenuAndThePausePanelOpenItAndItsSwitchFlipsAndStoresTheSound) {
+    TestWorld w;
+    w.LoadScene("Menu");
+    w.Frames(1);
+    GameObject* panel = w.Find("SettingsPanel");
+    EXPECT_FALSE(panel->activeInHierarchy());
+    ui_test::Tap(w, "Canvas/Settings");
+    w.Seconds(0.3);
+    ASSERT_TRUE(panel->activeInHierarchy());
+    ui_test::Tap(w, "SettingsPanel/Card/Sound/Switch");
+    EXPECT_FALSE(Data_LoaderController::GetBool("Sound"));
+    EXPECT_TRUE(SoundManager::soundsMuted());
+    EXPECT_NE(w.Find("SettingsPanel/Card/Sound/Switch")->GetComponent<Image>()->sprite->path.find("switch_off"),
+              std::string::npos);
+    ui_test::Tap(w, "SettingsPanel/Card/Close");
+    w.Seconds(0.3);
+    EXPECT_FALSE(panel->activeInHierarchy());
+
+    // In a level, from the pause panel, with the game stopped.
+    w.LoadScene("Goblin");
+    w.Frames(2);
+    EXPECT_TRUE(SoundManager::soundsMuted()) << "the level's holder reads the stored switch";
+    ui_test::Tap(w, "Level/Canvas/PauseButton");
+    w.Seconds(0.3);
+    ASSERT_TRUE(game::PauseController::Instance->isStatusPause);
+    ui_test::Tap(w, "Level/Canvas/PausePanel/Card/Settings");
+    w.Seconds(0.3);
+    ASSERT_TRUE(w.Find("Level/Canvas/SettingsPanel")->activeInHierarchy()) << "its animation runs on real time";
+    ui_test::Tap(w, "Level/Canvas/SettingsPanel/Card/Sound/Switch");
+    EXPECT_TRUE(Data_LoaderController::GetBool("Sound"));
+    EXPECT_FALSE(SoundManager::soundsMuted());
+}
+
 TEST(OpenLink, OnlyPlainHttpsLinksAreOpened) {
     TestWorld w;
     for (const char* bad : {"market://details?id=x", "http://example.com", "file:///etc/passwd", "https://a b.com",
@@ -173,6 +226,34 @@ TEST(OpenLink, OnlyPlainHttpsLinksAreOpened) {
     EXPECT_EQ(w.CountLogged("link not opened"), 7);
     EXPECT_TRUE(Application::OpenURL("https://example.com/page?id=1&x=2"));
     EXPECT_EQ(Application::openedLinks().size(), 1u);
+}
+
+TEST(OpenLink, TheStorePackageIdentifierIsCheckedBeforeItGoesIntoALink) {
+    const fs::path dir = fs::temp_directory_path() / ("archery-store-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "settings");
+    struct Case {
+        std::optional<std::string> file;
+        std::string id;
+    };
+    const Case cases[] = {
+        {R"({"packageId": "com.example.game_2"})", "com.example.game_2"},
+        {R"({"packageId": "com.example&x=1"})", ""},
+        {R"({"packageId": "a b"})", ""},
+        {R"({"packageId": ""})", ""},
+        {R"({"id": "com.example"})", ""},
+        {"not json", ""},
+        {std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.file) std::ofstream(dir / "settings" / "store.json") << *c.file;
+        else fs::remove(dir / "settings" / "store.json");
+        TestWorld::Options o;
+        o.dataDir = dir.string();
+        TestWorld w(o);
+        EXPECT_EQ(Application::identifier(), c.id) << c.file.value_or("no file");
+        EXPECT_EQ(w.CountLogged("settings/store.json"), c.id.empty() ? 1 : 0) << c.file.value_or("no file");
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ BinaryRun::Result BinaryRun::Run(const std::string& args) const {
     return r;
 }
 
+void BinaryRun::SeedFlags(const std::vector<std::string>& keys) const {
+    std::string ints;
+    for (const std::string& k : keys) ints += (ints.empty() ? "" : "|") + k + "&1";
+    const nlohmann::json record = {{"s", ""}, {"i", ints}, {"f", ""}};
+    fs::create_directories(save);
+    std::ofstream(save / "prefs.json") << nlohmann::json{{"SaveData", record.dump()}}.dump();
+}
+
 std::string BinaryRun::SaveOption() const { return " --save-dir " + Quoted(save); }
 
 BinaryRun::ScriptedRun BinaryRun::RunScript(const std::string& script) {

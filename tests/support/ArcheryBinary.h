@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -32,6 +33,9 @@ protected:
 
     // Runs the binary with `args` (the save folder is not added).
     Result Run(const std::string& args) const;
+    // Starts the save folder with these flags stored as true, as the game stores
+    // them ("Tutorial", "TutorialHorse", ...), so a run can skip what they skip.
+    void SeedFlags(const std::vector<std::string>& keys) const;
     // " --save-dir <the save folder>", to append to a run's arguments.
     std::string SaveOption() const;
     // Plays `script` (a path) headless on the save folder; each call writes its own dump.

@@ -86,6 +86,8 @@ public:
     }
     double Number(const Node& n) {
         if (!n.IsNumber()) Fail("expected a number, found " + n.TypeName());
+        // Times and values are floats: a larger number would turn into infinity.
+        if (!n.FitsFloat()) Fail("the number " + n.NumberText() + " is too large (a float holds up to 3.4e38)");
         return n.AsNumber();
     }
     double Number(const Node& record, const char* key, double fallback) {
@@ -149,8 +151,10 @@ std::vector<VectorKey> Keys(Reader& r, const Node& track, const char* key, float
     std::vector<VectorKey> keys;
     r.List(track, key, [&](const Node& k) {
         if (!k.IsArray() || k.Size() != 4) r.Fail("expected a key [time, x, y, z], found " + k.TypeName());
-        for (size_t i = 0; i < 4; ++i)
-            if (!k.At(i).IsNumber()) r.Fail("expected a key [time, x, y, z] of numbers");
+        for (size_t i = 0; i < 4; ++i) {
+            Reader::Scope e(r, "[" + std::to_string(i) + "]");
+            r.Number(k.At(i));
+        }
         VectorKey v;
         v.time = static_cast<float>(k.At(0).AsNumber());
         v.value = Vector3(k.At(1).AsNumber(), k.At(2).AsNumber(), k.At(3).AsNumber());
@@ -370,8 +374,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::LoadAsset(const st
     const std::string& dir = data::DataDir::Path();
     if (!dir.empty() && file.compare(0, dir.size() + 1, dir + "/") == 0) file = file.substr(dir.size() + 1);
     std::string text;
-    if (!data::DataDir::ReadFile(path, text, error)) {
-        error = "no animation controller file " + file;
+    bool missing = false;
+    if (!data::DataDir::ReadFile(path, text, error, &missing)) {
+        if (missing) error = "no animation controller file " + file;
         return nullptr;
     }
     return Parse(text, file, error);

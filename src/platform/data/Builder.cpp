@@ -5,6 +5,7 @@
 #include "platform/data/DataDir.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Template.h"
+#include "platform/data/TemplateChain.h"
 #include "platform/data/TemplateData.h"
 
 #include <set>
@@ -12,6 +13,17 @@
 namespace platform::data {
 
 namespace {
+// Objects below objects (templates included) no deeper than this: building is
+// recursive, and the game's deepest hierarchy is a handful of levels.
+constexpr int kMaxObjectDepth = 64;
+int depth = 0;
+struct Deeper {
+    Deeper() { ++depth; }
+    ~Deeper() { --depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
+
 const std::set<std::string> kObjectKeys = {"name", "tag",   "layer",      "active",   "position",
                                            "rotation", "scale", "components", "children", "template"};
 }  // namespace
@@ -60,10 +72,10 @@ void Builder::ApplyPlacement(GameObject& go, const Node& entry) {
         {"tag", [](GameObject& g, const Node& n, ReadContext& c) { Codec<std::string>::Read(n, g.tag, c); }},
         {"layer",
          [](GameObject& g, const Node& n, ReadContext& c) {
-             int layer = 0;
-             Codec<int>::Read(n, layer, c);
-             if (!c.Failed() && (layer < 0 || layer > 31)) return c.Error("a layer is 0..31, found " + std::to_string(layer));
-             g.layer = layer;
+             if (!n.IsInteger()) return c.Error("expected a whole number, found " + n.TypeName());
+             long long layer = -1;
+             if (!n.ToInteger(layer) || layer < 0 || layer > 31) return c.Error("a layer is 0..31, found " + n.NumberText());
+             g.layer = static_cast<int>(layer);
          }},
         {"position",
          [](GameObject& g, const Node& n, ReadContext& c) {
@@ -100,6 +112,13 @@ void Builder::ApplyPlacement(GameObject& go, const Node& entry) {
 }
 
 GameObject* Builder::BuildEntry(const Node& entry, Transform* parent, Staging& out, const std::string& parentPath) {
+    const Deeper deeper;
+    if (depth > kMaxObjectDepth) {
+        ctx_.objectPath = parentPath;
+        ReadContext::Scope s(ctx_, "children");
+        ctx_.Error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
     if (!entry.IsObject()) {
         ctx_.objectPath = parentPath;
         ctx_.Error("expected an object entry, found " + entry.TypeName());
@@ -138,6 +157,11 @@ GameObject* Builder::BuildEntry(const Node& entry, Transform* parent, Staging& o
         if (ctx_.Failed()) return nullptr;
         if (!t) {
             ctx_.Error("a template instance needs a template");
+            return nullptr;
+        }
+        const TemplateChain::Guard guard(t.ref());
+        if (!guard.ok()) {
+            ctx_.Error(guard.error() + " (a template cannot contain itself)");
             return nullptr;
         }
         Builder inner(t.data()->file);
@@ -191,8 +215,10 @@ void Builder::ReadComponents(GameObject& go, const Node& list, bool overrideExis
         if (!kind) return ctx_.Error("unknown component kind \"" + type + "\"");
         Component* target = nullptr;
         if (overrideExisting) {
-            for (auto& existing : go.components())
-                if (reg.FindKind(typeid(*existing)) == kind) target = existing.get();
+            for (auto& existing : go.components()) {
+                const Component& held = *existing;
+                if (reg.FindKind(typeid(held)) == kind) target = existing.get();
+            }
         }
         if (!target) {
             if (!kind->make) return ctx_.Error("component kind \"" + type + "\" cannot be created on its own");

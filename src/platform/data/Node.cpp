@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 namespace platform::data {
 
 using json = nlohmann::ordered_json;
@@ -17,11 +21,14 @@ bool Node::IsInteger() const {
     if (!json_) return false;
     const json& j = J(json_);
     if (j.is_number_integer()) return true;
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        return d == static_cast<double>(static_cast<long long>(d));
-    }
-    return false;
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d;
+}
+bool Node::FitsFloat() const {
+    if (!IsNumber()) return false;
+    const double d = J(json_).get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX);
 }
 bool Node::IsString() const { return json_ && J(json_).is_string(); }
 bool Node::IsArray() const { return json_ && J(json_).is_array(); }
@@ -41,7 +48,40 @@ std::string Node::TypeName() const {
 
 bool Node::AsBool() const { return IsBool() && J(json_).get<bool>(); }
 double Node::AsNumber() const { return IsNumber() ? J(json_).get<double>() : 0.0; }
-long long Node::AsInteger() const { return IsNumber() ? static_cast<long long>(J(json_).get<double>()) : 0; }
+
+bool Node::ToInteger(long long& out) const {
+    if (!IsInteger()) return false;
+    const json& j = J(json_);
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<long long>();
+        return true;
+    }
+    // A whole double: in range only strictly inside ±2^63 (2^63 itself is not a long long).
+    const double d = j.get<double>();
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+    out = static_cast<long long>(d);
+    return true;
+}
+bool Node::ToUnsigned(uint64_t& out) const {
+    if (!IsInteger()) return false;
+    const json& j = J(json_);
+    if (j.is_number_unsigned()) {
+        out = j.get<uint64_t>();
+        return true;
+    }
+    if (j.is_number_integer()) return false;  // a signed integer is negative here
+    const double d = j.get<double>();
+    if (!(d >= 0 && d < 18446744073709551616.0)) return false;
+    out = static_cast<uint64_t>(d);
+    return true;
+}
+std::string Node::NumberText() const { return IsNumber() ? J(json_).dump() : TypeName(); }
 std::string Node::AsString() const { return IsString() ? J(json_).get<std::string>() : std::string(); }
 
 size_t Node::Size() const { return (IsArray() || IsObject()) ? J(json_).size() : 0; }
@@ -67,15 +107,113 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
+namespace {
+
+// "line 3, column 17" of a byte offset.
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A second, reading-only pass over text the parser refused: it follows the
+// path of the value being read ("objects[0].position[0]"), so the message can
+// name the field of a number that is too large, not just a byte offset.
+class Locator : public nlohmann::json_sax<json> {
+public:
+    std::string where;     // "objects[0].position[0]"
+    std::string position;  // "line 1, column 40"
+    std::string what;      // "number overflow parsing '1e400'"
+
+    explicit Locator(const std::string& text) : text_(text) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Push(false); }
+    bool key(string_t& k) override {
+        stack_.back().key = k;
+        return true;
+    }
+    bool end_object() override { return Pop(); }
+    bool start_array(std::size_t) override { return Push(true); }
+    bool end_array() override { return Pop(); }
+    bool parse_error(std::size_t offset, const std::string&, const nlohmann::detail::exception& ex) override {
+        what = ex.what();
+        // "[json.exception.out_of_range.406] number overflow ..." without the library's tag.
+        if (const size_t tag = what.find("] "); what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+            what = what.substr(tag + 2);
+        // Syntax errors say where themselves: "parse error at line 1, column 14: ...".
+        static const std::string kAt = "parse error at ";
+        if (const size_t colon = what.find(": "); what.rfind(kAt, 0) == 0 && colon != std::string::npos) {
+            position = what.substr(kAt.size(), colon - kAt.size());
+            what = what.substr(colon + 2);
+        } else {
+            position = LineAndColumn(text_, offset > 0 ? offset - 1 : 0);
+        }
+        for (const Level& l : stack_) {
+            if (l.array) where += "[" + std::to_string(l.index) + "]";
+            else if (!l.key.empty()) where += (where.empty() ? "" : ".") + l.key;
+        }
+        return false;
+    }
+
+private:
+    struct Level {
+        bool array;
+        size_t index;  // values completed so far: the index of the one being read
+        std::string key;
+    };
+    bool Value() {
+        if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
+        return true;
+    }
+    bool Push(bool array) {
+        stack_.push_back({array, 0, {}});
+        return true;
+    }
+    bool Pop() {
+        stack_.pop_back();
+        return Value();
+    }
+    const std::string& text_;
+    std::vector<Level> stack_;
+};
+
+}  // namespace
+
 bool Document::Parse(const std::string& text, std::string& error) {
+    // The parser stops at a NUL as if the text ended there: whatever follows
+    // would be dropped without a word.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = LineAndColumn(text, nul) + ": a NUL byte, which a text file does not hold";
+        return false;
+    }
     try {
         impl_->root = json::parse(text);
         return true;
-    } catch (const json::parse_error& e) {
-        // e.what() carries "line L, column C".
-        error = e.what();
-        return false;
+    } catch (const json::exception&) {
+        // Syntax errors and numbers beyond a double (1e400) alike.
     }
+    Locator locator(text);
+    json::sax_parse(text, &locator);
+    error = locator.position;
+    if (!locator.where.empty()) error += " (at " + locator.where + ")";
+    error += ": " + locator.what;
+    impl_->root = json();
+    return false;
 }
 Node Document::Root() const { return Node(&impl_->root); }
 

@@ -2,6 +2,7 @@
 // Read-only view of one value of a parsed data file, and a writer for dumps.
 // The JSON library stays inside the .cpp so headers the game sees stay light.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ public:
     bool IsNull() const;
     bool IsBool() const;
     bool IsNumber() const;
+    // A whole number, whatever its size (1e30 is one; 2.5 is not).
     bool IsInteger() const;
+    // A number a float holds: finite, at most about 3.4e38 either way.
+    bool FitsFloat() const;
     bool IsString() const;
     bool IsArray() const;
     bool IsObject() const;
@@ -26,7 +30,12 @@ public:
 
     bool AsBool() const;
     double AsNumber() const;
-    long long AsInteger() const;
+    // The whole number, when it is one within the range of the type; false
+    // (and `out` unchanged) otherwise. Conversions never go out of range.
+    bool ToInteger(long long& out) const;
+    bool ToUnsigned(uint64_t& out) const;
+    // The number as the file wrote it, for messages ("1e+30", "18446744073709551615").
+    std::string NumberText() const;
     std::string AsString() const;
 
     size_t Size() const;
@@ -48,7 +57,9 @@ public:
     ~Document();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
-    // Parses text; false and a message (with the line) on a syntax error.
+    // Parses text; false and a message on a syntax error, a number too large
+    // for a double (with the line, the column and the path of the value), or a
+    // NUL byte, which would otherwise end the text early without a word.
     bool Parse(const std::string& text, std::string& error);
     Node Root() const;
 

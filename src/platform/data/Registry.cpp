@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,18 +99,56 @@ std::vector<std::string> Registry::KindNames() const {
 
 // ------------------------------------------------------------------ codec helpers
 
+namespace {
+// Whole numbers in full (2000000000, not 2e+09), others as a float shows them.
+std::string Number(double v) {
+    char buf[40];
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+// A number too large for the float it goes into would turn into infinity and spread through the world.
+void TooLarge(const Node& n, ReadContext& ctx) {
+    ctx.Error("the number " + n.NumberText() + " is too large (a float holds up to 3.4e38)");
+}
+}  // namespace
+
 bool ExpectNumber(const Node& n, ReadContext& ctx) {
     if (!n.IsNumber()) {
         ctx.Error("expected a number, found " + n.TypeName());
         return false;
     }
+    if (!n.FitsFloat()) {
+        TooLarge(n, ctx);
+        return false;
+    }
     return true;
+}
+
+bool ExpectWhole(const Node& n, long long lo, long long hi, long long& out, ReadContext& ctx) {
+    if (!n.IsInteger()) {
+        ctx.Error("expected a whole number, found " + (n.IsNumber() ? n.NumberText() : n.TypeName()));
+        return false;
+    }
+    long long v = 0;
+    if (!n.ToInteger(v) || v < lo || v > hi) {
+        ctx.Error("the number " + n.NumberText() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+void CheckRange(double value, double min, double max, ReadContext& ctx) {
+    if (!(value >= min && value <= max))
+        ctx.Error("expected a number in " + Number(min) + ".." + Number(max) + ", found " + Number(value));
 }
 
 void ReadFloats(const Node& n, float* out, size_t count, ReadContext& ctx, const char* what) {
     if (!n.IsArray() || n.Size() != count) return ctx.Error(std::string("expected ") + what + ", found " + n.TypeName());
     for (size_t i = 0; i < count; ++i) {
         if (!n.At(i).IsNumber()) return ctx.Error(std::string("expected ") + what + " of numbers");
+        if (!n.At(i).FitsFloat()) return TooLarge(n.At(i), ctx);
         out[i] = static_cast<float>(n.At(i).AsNumber());
     }
 }
@@ -221,6 +260,7 @@ void ReadColor(const Node& n, Color& v, ReadContext& ctx) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < n.Size(); ++i) {
         if (!n.At(i).IsNumber()) return ctx.Error("expected colour components as numbers");
+        if (!n.At(i).FitsFloat()) return TooLarge(n.At(i), ctx);
         c[i] = static_cast<float>(n.At(i).AsNumber());
     }
     v = {c[0], c[1], c[2], c[3]};

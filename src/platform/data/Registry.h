@@ -20,7 +20,9 @@
 #include "platform/data/ReadContext.h"
 #include "platform/data/Template.h"
 
+#include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +40,12 @@ template <class T>
 class RecordBuilder;
 
 // One named field: how to read it from data into an instance and write it out.
+// Bounds of a number field: `.Field("maxParticles", &ParticleSystem::maxParticles, {0, 100000})`.
+template <class F>
+struct Range {
+    F min, max;
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(void* self, const Node&, ReadContext&)> read;
@@ -130,7 +138,12 @@ void ReadObjectPath(const Node& n, ReadContext& ctx, std::function<void(GameObje
 void WriteObjectRef(const GameObject* go, Writer& w);
 void ReadTemplate(const Node& n, Template& value, ReadContext& ctx);
 void ReadAssetRef(const Node& n, std::string& resolvedPath, std::string& ref, ReadContext& ctx);
+// A number a float holds; false after an error naming what was found.
 bool ExpectNumber(const Node& n, ReadContext& ctx);
+// A whole number within lo..hi; false after an error naming what was found.
+bool ExpectWhole(const Node& n, long long lo, long long hi, long long& out, ReadContext& ctx);
+// Refuses a value outside min..max (counts that size memory or loops).
+void CheckRange(double value, double min, double max, ReadContext& ctx);
 void ReadFloats(const Node& n, float* out, size_t count, ReadContext& ctx, const char* what);
 
 template <>
@@ -144,8 +157,13 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Node& n, T& v, ReadContext& ctx) {
-        if (!n.IsInteger()) return ctx.Error("expected a whole number, found " + n.TypeName());
-        v = static_cast<T>(n.AsInteger());
+        // Checked against the field's own type before converting: 1e30 is no layer.
+        constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+        constexpr long long hi = std::numeric_limits<T>::max() > static_cast<unsigned long long>(LLONG_MAX)
+                                     ? LLONG_MAX
+                                     : static_cast<long long>(std::numeric_limits<T>::max());
+        long long x = 0;
+        if (ExpectWhole(n, lo, hi, x, ctx)) v = static_cast<T>(x);
     }
     static void Write(T v, Writer& w) { w.Integer(static_cast<long long>(v)); }
 };
@@ -325,6 +343,20 @@ public:
             [member](const void* self, Writer& w) {
                 Codec<F>::Write(static_cast<const T*>(static_cast<const Component*>(self))->*member, w);
             }});
+        return *this;
+    }
+    // A number field that data may only set within `range`.
+    template <class C, class F>
+    KindBuilder& Field(const char* name, F C::*member, std::type_identity_t<Range<F>> range) {
+        static_assert(std::is_arithmetic_v<F>);
+        Field(name, member);
+        auto read = std::move(info_.fields.back().read);
+        info_.fields.back().read = [read = std::move(read), member, range](void* self, const Node& n, ReadContext& ctx) {
+            read(self, n, ctx);
+            if (ctx.Failed()) return;
+            const F value = static_cast<T*>(static_cast<Component*>(self))->*member;
+            CheckRange(static_cast<double>(value), static_cast<double>(range.min), static_cast<double>(range.max), ctx);
+        };
         return *this;
     }
     template <class C>

@@ -44,7 +44,8 @@ std::string DumpState(const World& world) {
             if (!c->Alive()) continue;
             w.BeginObject();
             w.Key("type");
-            const KindInfo* kind = reg.FindKind(typeid(*c));
+            const Component& held = *c;
+            const KindInfo* kind = reg.FindKind(typeid(held));
             w.String(kind ? kind->name : c->KindName());
             w.Key("enabled");
             w.Bool(c->enabled);

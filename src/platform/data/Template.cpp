@@ -6,6 +6,7 @@
 #include "platform/data/Builder.h"
 #include "platform/data/DataDir.h"
 #include "platform/data/Registry.h"
+#include "platform/data/TemplateChain.h"
 #include "platform/data/TemplateData.h"
 
 #include <map>
@@ -70,8 +71,9 @@ bool LoadTemplateDetailed(const std::string& ref, Template& out, std::string& er
     std::string path;
     if (!DataDir::Resolve(DataDir::Path(), file, path, error)) return false;
     std::string text;
-    if (!DataDir::ReadFile(path, text, error)) {
-        error = "no template file " + file;
+    bool missing = false;
+    if (!DataDir::ReadFile(path, text, error, &missing)) {
+        if (missing) error = "no template file " + file;
         return false;
     }
     auto data = std::make_shared<Template::Data>();
@@ -87,10 +89,16 @@ bool LoadTemplateDetailed(const std::string& ref, Template& out, std::string& er
     data->name = root.Get("name").IsString() ? root.Get("name").AsString() : "GameObject";
     Cache()[ref] = data;
 
-    // Check the whole template once by building it off-world.
+    // Check the whole template once by building it off-world. It is on the
+    // chain meanwhile, so a child that is this template again is caught.
+    const TemplateChain::Guard guard(ref);
     Builder trial(file);
     Builder::Staging staging;
-    trial.BuildOne(root, nullptr, staging);
+    if (guard.ok()) trial.BuildOne(root, nullptr, staging);
+    else {
+        trial.context().objectPath = data->name;
+        trial.context().Error(guard.error());
+    }
     if (!trial.Finish()) {
         Cache().erase(ref);
         insideTemplate = true;
@@ -113,6 +121,16 @@ namespace {
 GameObject* BuildPlaced(const Template& prefab, const std::function<void(GameObject&)>& place) {
     if (!prefab) {
         Debug::LogError("Instantiate: the template is missing");
+        return nullptr;
+    }
+    // Held through the creation too: a component whose OnCreate instantiates
+    // its own template again would otherwise never return.
+    const TemplateChain::Guard guard(prefab.ref());
+    if (!guard.ok()) {
+        const std::string message = prefab.data()->file + ": " + guard.error() + " (instantiated again while it is being created)";
+        // Bad data, like a scene that fails its check: the run stops with code 2
+        // and the message (the first such failure only).
+        World::Current().Fail(2, message);
         return nullptr;
     }
     Builder b(prefab.data()->file);

@@ -4,7 +4,8 @@
 // (it still follows its transform when moved). Colliders of hidden objects, or
 // switched off (enabled = false, noticed at the next physics step), take no
 // part. Destroy(collider) removes it.
-// The object's world scale is read when the collider (or its body) is built.
+// The object's world scale is read when the collider (or its body) is built,
+// and the shape is built again at the next physics step when that scale changes.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

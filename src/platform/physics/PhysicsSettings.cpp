@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 
@@ -39,6 +40,8 @@ int PhysicsSettings::Layer(const std::string& name) const {
 }
 
 bool PhysicsSettings::Parse(const std::string& text, const std::string& file, PhysicsSettings& out, std::string& error) {
+    // The parser would stop at a NUL as if the text ended there.
+    if (text.find('\0') != std::string::npos) return Fail(error, file, "", "not valid JSON: it holds a NUL byte");
     json j;
     try {
         j = json::parse(text);
@@ -64,7 +67,9 @@ bool PhysicsSettings::Parse(const std::string& text, const std::string& file, Ph
         const json& g = j["gravity"];
         if (!g.is_array() || g.size() != 3) return Fail(error, file, "gravity", "expected [x, y, z]");
         for (size_t i = 0; i < 3; ++i) {
-            if (!g[i].is_number() || !std::isfinite(g[i].get<double>()))
+            // Gravity is a float: -1e39 is finite as a double but infinite once stored.
+            if (!g[i].is_number() || !std::isfinite(g[i].get<double>()) ||
+                std::fabs(g[i].get<double>()) > static_cast<double>(FLT_MAX))
                 return Fail(error, file, "gravity[" + std::to_string(i) + "]", "expected a finite number");
             s.gravity[static_cast<int>(i)] = g[i].get<float>();
         }

@@ -52,6 +52,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& cs) {
         }
     }
     cs.offset = btTransform(btQuaternion::getIdentity(), Bt(signedScale * c.center));
+    cs.builtScale = signedScale;
+    cs.scaleVersion = c.transform().worldVersion();
 }
 
 void PhysicsWorld::Impl::ResolveCollider(ColliderState& cs) {
@@ -116,6 +118,17 @@ void PhysicsWorld::Impl::CheckColliders() {
         if (cs.active && cs.body && c.gameObject().layer != cs.layer) {
             cs.layer = c.gameObject().layer;
             UpdateCastLayers(*cs.body);
+        }
+        // A shape is built for its object's world scale: one that grew or shrank since
+        // (an entrance that starts at scale 0, a shake) is built again.
+        if (cs.active && !cs.dirty) {
+            const uint32_t version = c.transform().worldVersion();
+            if (version != cs.scaleVersion) {
+                cs.scaleVersion = version;
+                const Vector3 scale = c.transform().lossyScale();
+                if (glm::any(glm::greaterThan(glm::abs(scale - cs.builtScale), Vector3(1e-4f) * glm::max(glm::abs(scale), Vector3(1)))))
+                    MarkCollider(&cs);
+            }
         }
         if (!cs.active || !cs.object || cs.dirty) continue;
         btCollisionObject& obj = *cs.object;

@@ -43,6 +43,8 @@ struct ColliderState {
     int layer = 0;
     btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
+    Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
+    uint32_t scaleVersion = 0;    // the transform's world version when builtScale was last compared
 };
 
 struct BodyState {

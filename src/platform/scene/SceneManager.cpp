@@ -13,10 +13,11 @@ SceneManager* Self() {
 }
 }  // namespace
 
-void SceneManager::LoadScene(const std::string& name) {
+void SceneManager::LoadScene(const std::string& name, bool logFailure) {
     if (SceneManager* s = Self()) {
         s->pending_ = name;
         s->hasPending_ = true;
+        s->logFailure_ = logFailure;
     } else {
         Debug::LogError("LoadScene(\"" + name + "\"): no scene manager in this world");
     }
@@ -50,7 +51,15 @@ void SceneManager::EndOfFrame() {
     if (!hasPending_) return;
     hasPending_ = false;
     std::string error;
-    if (!LoadNow(pending_, error)) Debug::LogError("scene \"" + pending_ + "\" not loaded: " + error);
+    lastError_.clear();
+    if (LoadNow(pending_, error)) return;
+    lastError_ = "scene \"" + pending_ + "\" not loaded: " + error;
+    if (logFailure_) Debug::LogError(lastError_);
+}
+
+std::string SceneManager::LastLoadError() {
+    SceneManager* s = Self();
+    return s ? s->lastError_ : std::string();
 }
 
 }  // namespace platform

@@ -32,6 +32,8 @@ struct State {
     bool blocked = false;
     // One warning per run of failed writes, not one per set.
     bool warnedWrite = false;
+    // Set while the newest change is not on disk: the reason.
+    std::string unsaved;
 };
 
 State& S() {
@@ -138,6 +140,12 @@ std::string Serialise(const Prefs::Entries& entries) {
 }
 
 bool Parse(const std::string& text, Prefs::Entries& out, std::string& error) {
+    // The parser would stop at a NUL as if the file ended there; a store we
+    // wrote never holds one (texts escape it), so the file is damaged.
+    if (text.find('\0') != std::string::npos) {
+        error = "it holds a NUL byte";
+        return false;
+    }
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = text.empty() ? "the file is empty" : "not JSON";
@@ -204,8 +212,8 @@ void Prefs::Open(const std::string& folder) {
     if (ReadWhole(path, text, err)) {
         if (Parse(text, s.entries, problem)) return;
         s.entries.clear();
-    } else if (err == ENOENT) {
-        return;  // first launch
+    } else if (err == ENOENT || err == ENOTDIR) {
+        return;  // first launch (or a folder that cannot be: the first write says why)
     } else {
         problem = std::strerror(err);
     }
@@ -249,17 +257,24 @@ bool Prefs::SetString(const std::string& name, const std::string& value) {
         }
     }
     if (!found) s.entries.emplace_back(name, value);
-    if (s.blocked) return false;
+    if (s.blocked) {
+        s.unsaved = FilePath() + " could not be read nor moved aside, so it is left untouched";
+        return false;
+    }
 
     std::string error;
     if (!ReplaceFile(s.folder, Serialise(s.entries), error)) {
         if (!s.warnedWrite) Debug::LogWarning("save store: " + error + "; changes are kept in memory only");
         s.warnedWrite = true;
+        s.unsaved = error;
         return false;
     }
     s.warnedWrite = false;
+    s.unsaved.clear();
     return true;
 }
+
+const std::string& Prefs::Unsaved() { return S().unsaved; }
 
 const Prefs::Entries& Prefs::All() { return S().entries; }
 
@@ -269,6 +284,8 @@ std::string Prefs::KeepAside(const std::string& name, const std::string& text) {
     const std::string base = (fs::path(S().folder) / (name + "." + Timestamp())).string();
     return TakeFreeName(base, ".txt", [&](const std::string& path) { return WriteNewFile(path, text); });
 }
+
+bool Prefs::ParseText(const std::string& text, Entries& out, std::string& error) { return Parse(text, out, error); }
 
 bool Prefs::ReadFile(const std::string& path, Entries& out, std::string& error) {
     std::string text;

@@ -40,6 +40,10 @@ public:
     // Inserts or replaces the entry and writes the file. False (and a warning)
     // when the file could not be written; the entry is kept in memory either way.
     static bool SetString(const std::string& name, const std::string& value);
+    // Why changes are held in memory only (the last write failed, or an
+    // unreadable file could not be moved aside); empty when every change is on
+    // disk. Runs end with a distinct status while it is not empty.
+    static const std::string& Unsaved();
     // Entries in the order they were first set.
     static const Entries& All();
 
@@ -48,6 +52,8 @@ public:
     // could not be read). Never replaces a file. The path, or empty on failure.
     static std::string KeepAside(const std::string& name, const std::string& text);
 
+    // Reads a store file's text; false with a message when it is not an object of texts.
+    static bool ParseText(const std::string& text, Entries& out, std::string& error);
     // Reads a store file without changing anything (inspection tools). False
     // with a message when it is missing or not an object of texts.
     static bool ReadFile(const std::string& path, Entries& out, std::string& error);

@@ -16,6 +16,11 @@ bool TextRecord::FromJson(const std::string& text, Members& out, std::vector<std
                           std::string& error) {
     out.clear();
     nonText.clear();
+    // The parser would take a NUL for the end of the text and drop the rest unseen.
+    if (text.find('\0') != std::string::npos) {
+        error = "not JSON (it holds a NUL byte)";
+        return false;
+    }
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = "not JSON";

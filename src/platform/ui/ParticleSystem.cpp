@@ -24,9 +24,10 @@ ARCHERY_KIND(ParticleSystem) {
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("startSize", &ParticleSystem::startSize)
         .Field("startColor", &ParticleSystem::startColor)
-        .Field("emissionRate", &ParticleSystem::emissionRate)
-        .Field("burstCount", &ParticleSystem::burstCount)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        // Bounded: each live particle costs memory and every emitted one a step of work.
+        .Field("emissionRate", &ParticleSystem::emissionRate, {0, 100000})
+        .Field("burstCount", &ParticleSystem::burstCount, {0, 100000})
+        .Field("maxParticles", &ParticleSystem::maxParticles, {0, 100000})
         .Field("shape", &ParticleSystem::shape)
         .Field("worldSpace", &ParticleSystem::worldSpace)
         .Field("randomSeed", &ParticleSystem::randomSeed)

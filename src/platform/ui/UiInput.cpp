@@ -19,8 +19,9 @@ namespace {
     Engine::AddModuleFactory(150, [](const EngineOptions&) { return std::make_unique<UiInput>(); });
 
 struct Hit {
-    bool any = false;          // some widget took the tap
-    Button* button = nullptr;  // the button it belongs to, if any
+    bool any = false;                  // some widget took the tap
+    Button* button = nullptr;          // the button it belongs to, if any
+    const GameObject* widget = nullptr;  // the widget itself
 };
 
 bool TakesTaps(const GameObject& go) {
@@ -39,9 +40,17 @@ Hit HitAt(const Vector2& point) {
         if (!TakesTaps(go) || !CanvasGroup::BlocksRaycastsAt(go)) continue;
         const ScreenRect* r = go.GetComponent<ScreenRect>();
         if (!r || !r->Contains(point)) continue;
-        return {true, go.GetComponentInParent<Button>()};
+        return {true, go.GetComponentInParent<Button>(), &go};
     }
     return {};
+}
+
+// A finger that goes down here is the interface's: on a button, or on a panel
+// that holds buttons (the pause panel, the end screens). A read-out that takes
+// no taps of its own (the health bar, the coin box, the boss bar) leaves the
+// finger free to aim.
+bool KeepsTheFinger(const Hit& hit) {
+    return hit.button || (hit.widget && hit.widget->GetComponentInChildren<Button>());
 }
 
 }  // namespace
@@ -70,7 +79,7 @@ void UiInput::ReadInput() {
     for (const Touch& t : Input::touches()) {
         if (t.phase == TouchPhase::Began) {
             std::erase(interfaceFingers_, t.fingerId);
-            if (HitAt(t.position).any) interfaceFingers_.push_back(t.fingerId);
+            if (KeepsTheFinger(HitAt(t.position))) interfaceFingers_.push_back(t.fingerId);
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             lifted_.push_back(t.fingerId);
         }

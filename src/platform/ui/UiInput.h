@@ -22,9 +22,10 @@ public:
     static bool IsPointerOverButton(const Vector2& point);
     // A tap here lands on any widget that takes taps (a button, or a panel that swallows it).
     static bool IsPointerOverUi(const Vector2& point);
-    // The finger went down on a widget that takes taps and has not been lifted
-    // before this frame (its Ended frame still counts): its drag and release
-    // belong to the interface, not to game code reading raw touches.
+    // The finger went down on a button, or on a panel holding buttons, and has
+    // not been lifted before this frame (its Ended frame still counts): its drag
+    // and release belong to the interface, not to game code reading raw
+    // touches. A read-out (a bar, a label box) does not keep the finger.
     static bool IsInterfaceFinger(int fingerId);
 
     void ReadInput() override;

@@ -69,7 +69,7 @@ protected:
         std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
         cmd += xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
         cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' " + args + " --data-dir '" +
-               ARCHERY_SOURCE_DATA + "' >'" + log.string() + "' 2>&1";
+               ARCHERY_SOURCE_DATA + "' --save-dir '" + (dir / "save").string() + "' >'" + log.string() + "' 2>&1";
         // Two tests starting Xvfb at once can race for a display number: try again before giving up.
         int rc = 0;
         std::string text;

@@ -83,6 +83,8 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideWithOneWarning) {
         {"empty", ""},
         {"a list", "[1, 2]"},
         {"an entry that is not a text", R"({"SaveData": 5})"},
+        // The parser alone would stop at the NUL and the next write would drop the rest.
+        {"a NUL byte after the entries", std::string("{\"SaveData\": \"x\"}\0{\"Other\": \"y\"}", 33)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -192,6 +194,7 @@ TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnceARun) {
     EXPECT_FALSE(Prefs::SetString("SaveData", "two"));
     EXPECT_EQ(Prefs::GetString("SaveData"), "two");
     EXPECT_EQ(Warnings(), 1);
+    EXPECT_NE(Prefs::Unsaved().find("Not a directory"), std::string::npos) << Prefs::Unsaved();
 
     // The way clears: the next write puts everything kept meanwhile on disk.
     fs::remove(save);
@@ -201,6 +204,7 @@ TEST_F(PrefsStore, FailedWritesKeepTheValueAndWarnOnceARun) {
     ASSERT_TRUE(Prefs::ReadFile((save / Prefs::kFileName).string(), onDisk, error)) << error;
     EXPECT_EQ(onDisk, (Prefs::Entries{{"SaveData", "two"}, {"Other", "x"}}));
     EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(Prefs::Unsaved(), "");
 
     // Blocked again: a new run of failures warns afresh, once.
     fs::remove_all(save);
