@@ -126,7 +126,7 @@ void AutoplayBot::BeforeFrame(Session& session) {
         }
     }
     if (FollowTutorial(session)) return;
-    Shoot(session);
+    if (skill_.fights) Shoot(session);
 }
 
 // ---------------------------------------------------------------- gestures
@@ -247,7 +247,7 @@ bool AutoplayBot::PressButtons(Session& session) {
     for (const char* op : {"Restart", "Reload", "Continue", "KillEnemy", "CloseMessage", "CloseMessage2", "CloseRate"})
         if (Button* b = ButtonFor(op)) return press(b, op);
     if (Button* b = ButtonFor("PlaySingleGame")) return press(b, "play");
-    return UseSkills(session);
+    return skill_.fights && UseSkills(session);
 }
 
 bool AutoplayBot::UseSkills(Session& session) {
