@@ -5,6 +5,7 @@
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/archery_bench --benchmark_filter=Render
 #ifdef ARCHERY_HAS_RENDER
 #include "BenchSupport.h"
+#include "ScriptedFight.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -104,6 +105,27 @@ BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Test, std::string("TestBoot"), std::str
 BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, RenderDemo, std::string(), std::string("RenderDemo"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A busy stage: the scripted fight 40 s in (a wave of goblins drawing, the
+// bodies of the waves before at their feet, arrows in them), the player mid-draw.
+void BM_RenderBusyGoblin(benchmark::State& state) {
+    Gl& gl = Gl::Get();
+    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    bench::ScriptedFight fight(true);
+    if (!fight.ok()) return state.SkipWithError(("the fight does not start: " + fight.error).c_str());
+    fight.Play(40);
+    fight.PlayToMidDraw();
+    for (auto _ : state) {
+        gl.renderer->Render();
+        gl.renderer->Finish();
+    }
+    // The target is 120 or more on two cores.
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = gl.renderer->stats().meshes;
+    state.counters["culled"] = gl.renderer->stats().culled;
+    state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+}
+BENCHMARK(BM_RenderBusyGoblin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 #endif

@@ -243,6 +243,10 @@ struct Renderer::Impl {
         const MeshProgram* program;
     };
     std::vector<Item> opaque, blended;
+    // Every shadow of the frame, flattened on the CPU, goes to the GPU as one draw.
+    GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+    std::vector<Vector3> shadowPoints;
+    std::vector<uint32_t> shadowIndices;
     // Height of the ground that receives shadows (the top of the first shown plane or box
     // tagged "Ground"); none: no shadows.
     bool hasGround = false;
@@ -253,6 +257,9 @@ struct Renderer::Impl {
         for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
         for (MeshProgram* p : {&lit, &ground, &effects, &flat}) p->Free();
+        if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
+        for (GLuint b : {shadowVbo, shadowIbo})
+            if (b) glDeleteBuffers(1, &b);
         batch.Free();
         textures.Free();
         FreeTarget();
@@ -438,7 +445,8 @@ struct Renderer::Impl {
     }
 
     // Every solid mesh above the ground flattened onto it along the light: a
-    // soft dark print that grounds the figures. The stencil darkens each pixel once.
+    // soft dark print that grounds the figures. The stencil darkens each pixel
+    // once. Flattened on the CPU into one buffer: one draw for all of them.
     void DrawShadows(const View& view) {
         if (!hasGround) return;
         const Vector3 L = kLightDirection;
@@ -447,17 +455,8 @@ struct Renderer::Impl {
         // A little above the ground, over paths and marks laid flat on it.
         const float h = groundY + 0.02f;
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
-        glUseProgram(flat.id);
-        glUniformMatrix4fv(flat.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
-        glUniform4f(flat.color, 0.02f, 0.04f, 0.0f, 0.32f);
-        const glm::mat3 identity(1.f);
-        glUniformMatrix3fv(flat.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
+        shadowPoints.clear();
+        shadowIndices.clear();
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
@@ -466,12 +465,45 @@ struct Renderer::Impl {
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
             const Matrix4 model = flatten * it.model;
-            glUniformMatrix4fv(flat.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniform3fv(flat.unitHalf, 1, glm::value_ptr(it.unitHalf));
-            glBindVertexArray(it.shadowMesh->vao);
-            glDrawElements(GL_TRIANGLES, it.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
+            const MeshData& shape = it.shadowMesh->cpu;
+            const auto first = static_cast<uint32_t>(shadowPoints.size());
+            for (const Vertex& v : shape.vertices)
+                shadowPoints.emplace_back(model * Vector4(v.position[0], v.position[1], v.position[2], 1));
+            for (uint32_t i : shape.indices) shadowIndices.push_back(first + i);
         }
+        if (shadowIndices.empty()) return;
+        if (!shadowVao) {
+            glGenVertexArrays(1, &shadowVao);
+            glGenBuffers(1, &shadowVbo);
+            glGenBuffers(1, &shadowIbo);
+            glBindVertexArray(shadowVao);
+            glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+            glVertexAttrib3f(1, 0, 1, 0);
+        }
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowPoints.size() * sizeof(Vector3)), shadowPoints.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(uint32_t)),
+                     shadowIndices.data(), GL_STREAM_DRAW);
+        glUseProgram(flat.id);
+        glUniformMatrix4fv(flat.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
+        glUniform4f(flat.color, 0.02f, 0.04f, 0.0f, 0.32f);
+        const Matrix4 identity(1.f);
+        glUniformMatrix4fv(flat.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(flat.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.f)));
+        glUniform3f(flat.unitHalf, 1, 1, 1);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowIndices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
         glBindVertexArray(0);
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);
