@@ -225,6 +225,9 @@ struct Renderer::Impl {
     // renderer every vertex counts.
     GpuMesh box, plane, sphere, sphereLow, cylinder, cylinderLow;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
+    // Shadows need only a rough outline, and only on the CPU.
+    MeshData sphereShadow = MakeSphere(8, 4), cylinderShadow = MakeCylinder(8);
+    std::map<int, MeshData> capsuleShadows;  // keyed as capsules
     Batch batch;
     Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -235,7 +238,7 @@ struct Renderer::Impl {
 
     struct Item {
         const GpuMesh* mesh;
-        const GpuMesh* shadowMesh;  // the coarse one: a print on the ground needs no detail
+        const MeshData* shadow;  // a coarse one: a print on the ground needs no detail
         Matrix4 model;
         Vector3 unitHalf;
         const MeshRenderer* source;
@@ -245,7 +248,7 @@ struct Renderer::Impl {
     std::vector<Item> opaque, blended;
     // Every shadow of the frame, flattened on the CPU, goes to the GPU as one draw.
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
-    std::vector<Vector3> shadowPoints;
+    std::vector<Vector3> shadowPoints, shadowWorld;
     std::vector<uint32_t> shadowIndices;
     // Height of the ground that receives shadows (the top of the first shown plane or box
     // tagged "Ground"); none: no shadows.
@@ -313,6 +316,13 @@ struct Renderer::Impl {
         return capsules[key] = UploadMesh(low ? MakeCapsule(h, 10, 3) : MakeCapsule(h, 24, 8));
     }
 
+    const MeshData& CapsuleShadow(float halfStraight) {
+        const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
+        auto it = capsuleShadows.find(steps);
+        if (it != capsuleShadows.end()) return it->second;
+        return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
+    }
+
     // Drawn after the solid meshes, at the far plane, so only the pixels they
     // left empty are shaded.
     void DrawSky(const View& view) {
@@ -360,30 +370,32 @@ struct Renderer::Impl {
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
-                    item.mesh = item.shadowMesh = &box;
+                    item.mesh = &box;
+                    item.shadow = &box.cpu;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
-                    item.mesh = item.shadowMesh = &plane;
+                    item.mesh = &plane;
+                    item.shadow = &plane.cpu;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
                     item.mesh = low ? &sphereLow : &sphere;
-                    item.shadowMesh = &sphereLow;
+                    item.shadow = &sphereShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
                 case MeshRenderer::Shape::Cylinder:
                     item.mesh = low ? &cylinderLow : &cylinder;
-                    item.shadowMesh = &cylinderLow;
+                    item.shadow = &cylinderShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
                     if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
                     item.mesh = &Capsule(half, low);
-                    item.shadowMesh = &Capsule(half, true);
+                    item.shadow = &CapsuleShadow(half);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     item.unitHalf = Vector3(1, 1 + half, 1);
                     break;
@@ -457,6 +469,7 @@ struct Renderer::Impl {
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
         shadowPoints.clear();
         shadowIndices.clear();
+        std::vector<Vector3>& world = shadowWorld;
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
@@ -464,12 +477,22 @@ struct Renderer::Impl {
             const Vector3 centre(it.model * Vector4(0, 0, 0, 1));
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
-            const Matrix4 model = flatten * it.model;
-            const MeshData& shape = it.shadowMesh->cpu;
+            const MeshData& shape = *it.shadow;
             const auto first = static_cast<uint32_t>(shadowPoints.size());
-            for (const Vertex& v : shape.vertices)
-                shadowPoints.emplace_back(model * Vector4(v.position[0], v.position[1], v.position[2], 1));
-            for (uint32_t i : shape.indices) shadowIndices.push_back(first + i);
+            world.clear();
+            for (const Vertex& v : shape.vertices) {
+                world.emplace_back(it.model * Vector4(v.position[0], v.position[1], v.position[2], 1));
+                shadowPoints.emplace_back(flatten * Vector4(world.back(), 1));
+            }
+            // A closed convex shape's print is that of its half lit by the light: the other half's
+            // triangles fall on the same spot. (A mirrored transform turns the winding over.)
+            const float outward = glm::determinant(glm::mat3(it.model)) < 0 ? -1.f : 1.f;
+            for (size_t t = 0; t + 2 < shape.indices.size(); t += 3) {
+                const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
+                const Vector3 n = glm::cross(world[b] - world[a], world[c] - world[a]) * outward;
+                if (glm::dot(n, L) > 0) continue;
+                shadowIndices.insert(shadowIndices.end(), {first + a, first + b, first + c});
+            }
         }
         if (shadowIndices.empty()) return;
         if (!shadowVao) {
