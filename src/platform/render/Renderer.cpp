@@ -22,17 +22,38 @@ namespace platform::render {
 
 namespace {
 
+// INSTANCED takes each mesh's placement and colour from per-instance
+// attributes: many copies of one shape go in one draw.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
+#ifdef INSTANCED
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec3 iUnitHalf;
+out vec4 vColor;
+#else
+uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec3 uUnitHalf;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vUnit;
 void main() {
+#ifdef INSTANCED
+    mat4 uModel = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 uNormalMatrix = mat3(iNormal0, iNormal1, iNormal2);
+    vec3 uUnitHalf = iUnitHalf;
+    vColor = iColor;
+#endif
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -45,7 +66,12 @@ constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUnit;
+#ifdef INSTANCED
+in vec4 vColor;
+#define uColor vColor
+#else
 uniform vec4 uColor;
+#endif
 uniform vec3 uLightDirection;
 uniform vec3 uEye;
 uniform float uDissolve;
@@ -194,7 +220,7 @@ struct MeshProgram {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, eye = -1,
           dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
     bool Build(const char* defines, std::string& error) {
-        id = LinkProgram(kMeshVertex, (std::string(defines) + kMeshFragment).c_str(), error);
+        id = LinkProgram((std::string(defines) + kMeshVertex).c_str(), (std::string(defines) + kMeshFragment).c_str(), error);
         if (!id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = loc("uModel");
@@ -218,8 +244,18 @@ struct MeshProgram {
 
 struct Renderer::Impl {
     bool ready = false;
-    // Plain lit meshes, the ground, meshes dissolving or shining, and shadows.
-    MeshProgram lit, ground, effects, flat;
+    // Plain lit meshes (one at a time, and many copies of one shape at once),
+    // the ground, meshes dissolving or shining, and shadows.
+    MeshProgram lit, litInstanced, ground, effects, flat;
+    // Per-instance data of the frame's instanced draws: model matrix, normal matrix, colour, unit half size.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float unitHalf[3];
+    };
+    std::vector<Instance> instances;
+    GLuint instanceVbo = 0;
     // Round shapes come in two levels of detail: a shape a few pixels across
     // (a preview dot, a far head) needs few triangles, and on a software
     // renderer every vertex counts.
@@ -259,9 +295,9 @@ struct Renderer::Impl {
         if (!ready) return;
         for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
-        for (MeshProgram* p : {&lit, &ground, &effects, &flat}) p->Free();
+        for (MeshProgram* p : {&lit, &litInstanced, &ground, &effects, &flat}) p->Free();
         if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
-        for (GLuint b : {shadowVbo, shadowIbo})
+        for (GLuint b : {shadowVbo, shadowIbo, instanceVbo})
             if (b) glDeleteBuffers(1, &b);
         batch.Free();
         textures.Free();
@@ -423,6 +459,95 @@ struct Renderer::Impl {
         glUniform2f(p.fogRange, 40.f, 160.f);
     }
 
+    // The solid meshes: plain lit ones grouped by shape (and by a mirrored
+    // transform's winding) into instanced draws, nearest group first, each
+    // near to far inside; the ground and the effects one by one after them.
+    void DrawOpaque(const View& view) {
+        SetView(litInstanced, view);
+        struct Group {
+            const GpuMesh* mesh;
+            bool mirrored;
+            std::vector<const Item*> items;
+        };
+        std::vector<Group> groups;
+        std::vector<Item> rest;
+        for (const Item& it : opaque) {
+            if (it.program != &lit) {
+                rest.push_back(it);
+                continue;
+            }
+            const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0;
+            auto g = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& x) { return x.mesh == it.mesh && x.mirrored == mirrored; });
+            if (g == groups.end()) {
+                groups.push_back({it.mesh, mirrored, {}});
+                g = groups.end() - 1;
+            }
+            g->items.push_back(&it);
+        }
+        instances.clear();
+        for (const Group& g : groups)
+            for (const Item* it : g.items) {
+                Instance in;
+                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it->model)));
+                std::copy_n(glm::value_ptr(it->model), 16, in.model);
+                std::copy_n(glm::value_ptr(normal), 9, in.normal);
+                const Color& c = it->source->color;
+                in.color[0] = c.r;
+                in.color[1] = c.g;
+                in.color[2] = c.b;
+                in.color[3] = std::clamp(c.a, 0.f, 1.f);
+                std::copy_n(glm::value_ptr(it->unitHalf), 3, in.unitHalf);
+                instances.push_back(in);
+            }
+        if (!instances.empty()) {
+            if (!instanceVbo) glGenBuffers(1, &instanceVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                         GL_STREAM_DRAW);
+            glUseProgram(litInstanced.id);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            size_t first = 0;
+            for (const Group& g : groups) {
+                glBindVertexArray(g.mesh->vao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                const auto at = [&](size_t offset) {
+                    return reinterpret_cast<void*>(first * sizeof(Instance) + offset);
+                };
+                for (int k = 0; k < 4; ++k) {
+                    glEnableVertexAttribArray(2 + k);
+                    glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, model) + 16 * k));
+                    glVertexAttribDivisor(2 + k, 1);
+                }
+                for (int k = 0; k < 3; ++k) {
+                    glEnableVertexAttribArray(6 + k);
+                    glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal) + 12 * k));
+                    glVertexAttribDivisor(6 + k, 1);
+                }
+                glEnableVertexAttribArray(9);
+                glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+                glVertexAttribDivisor(9, 1);
+                glEnableVertexAttribArray(10);
+                glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unitHalf)));
+                glVertexAttribDivisor(10, 1);
+                // The meshes wind clockwise as the camera sees their outside; a mirrored transform turns that over.
+                glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+                glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(g.items.size()));
+                // The mesh's own array is drawn one at a time elsewhere (shadows excepted): leave it as it was.
+                for (int k = 2; k <= 10; ++k) glDisableVertexAttribArray(k);
+                ++stats.drawCalls;
+                stats.meshes += static_cast<int>(g.items.size());
+                first += g.items.size();
+            }
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+        }
+        DrawMeshList(view, rest);
+    }
+
     void DrawMeshList(const View& view, const std::vector<Item>& items) {
         for (const MeshProgram* p : {&lit, &ground, &effects}) SetView(*p, view);
         const MeshProgram* current = nullptr;
@@ -543,7 +668,7 @@ struct Renderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        DrawMeshList(view, opaque);
+        DrawOpaque(view);
         DrawShadows(view);
         DrawSky(view);
         glDepthMask(GL_TRUE);
@@ -571,9 +696,10 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
-    if (!m.lit.Build("", error) || !m.ground.Build("#define GROUND 1\n", error) ||
+    if (!m.lit.Build("", error) || !m.litInstanced.Build("#define INSTANCED 1\n", error) ||
+        !m.ground.Build("#define GROUND 1\n", error) ||
         !m.effects.Build("#define EFFECTS 1\n", error) || !m.flat.Build("#define FLAT 1\n", error) || !m.batch.Init(error)) {
-        for (MeshProgram* p : {&m.lit, &m.ground, &m.effects, &m.flat}) p->Free();
+        for (MeshProgram* p : {&m.lit, &m.litInstanced, &m.ground, &m.effects, &m.flat}) p->Free();
         return false;
     }
     m.box = UploadMesh(MakeBox());
