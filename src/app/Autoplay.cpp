@@ -151,7 +151,7 @@ bool FreshSaveDir(const fs::path& root, int index, std::string& dir, std::string
 int RunAutoplay(const RunOptions& o) {
     const std::optional<AutoplaySkill> skill = SkillNamed(o.autoplay);
     if (!skill) {
-        std::fprintf(stderr, "error: --autoplay: unknown skill '%s' (novice or expert)\n", o.autoplay.c_str());
+        std::fprintf(stderr, "error: --autoplay: unknown skill '%s' (novice, expert or idle)\n", o.autoplay.c_str());
         return 1;
     }
     // Never the player's own save: a given folder, else a temporary one removed afterwards.

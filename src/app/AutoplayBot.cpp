@@ -126,7 +126,7 @@ void AutoplayBot::BeforeFrame(Session& session) {
         }
     }
     if (FollowTutorial(session)) return;
-    Shoot(session);
+    if (skill_.fights) Shoot(session);
 }
 
 // ---------------------------------------------------------------- gestures
@@ -223,7 +223,8 @@ bool AutoplayBot::PressButtons(Session& session) {
         if (Button* close = ButtonFor("CloseShop")) {
             // Every buy button on show once, in order: the first affordable bow not owned is the one on sale.
             for (Button* b : ButtonsFor("Buy")) {
-                if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
+                // Compared through Get(): clang finds Ref == pointer ambiguous (the reversed C++20 candidates).
+                if (std::any_of(tried_.begin(), tried_.end(), [b](const Ref<Button>& t) { return t.Get() == b; })) continue;
                 if (tapped(b, "buy")) tried_.emplace_back(b);
                 return true;
             }
@@ -246,7 +247,7 @@ bool AutoplayBot::PressButtons(Session& session) {
     for (const char* op : {"Restart", "Reload", "Continue", "KillEnemy", "CloseMessage", "CloseMessage2", "CloseRate"})
         if (Button* b = ButtonFor(op)) return press(b, op);
     if (Button* b = ButtonFor("PlaySingleGame")) return press(b, "play");
-    return UseSkills(session);
+    return skill_.fights && UseSkills(session);
 }
 
 bool AutoplayBot::UseSkills(Session& session) {

@@ -13,6 +13,9 @@ std::optional<AutoplaySkill> SkillNamed(const std::string& name) {
         return AutoplaySkill{.name = "expert", .reaction = 0.3f, .reactionSpread = 0.08f, .dragTime = 0.25f,
                              .holdTime = 0.15f, .aimError = 3, .aimErrorShare = 0.015f, .headChance = 0.5f,
                              .picksTargets = true, .alarm = 40, .refines = true};
+    // Stands still and only presses the screens' buttons: what the enemies do to a player who does nothing.
+    if (name == "idle")
+        return AutoplaySkill{.name = "idle", .reaction = 0.9f, .reactionSpread = 0.3f, .fights = false};
     return std::nullopt;
 }
 

@@ -19,9 +19,10 @@ struct AutoplaySkill {
     bool picksTargets = false; // taps the weakest archer instead of keeping the given one
     float alarm = 0;           // distance (units) at which a charging horse or viking is seen as the threat
     bool refines = false;      // corrects the drag once the bow is raised (reads the new muzzle)
+    bool fights = true;        // shoots and uses skills; off: only the menus and screens (how hard enemies hit)
 };
 
-// "novice" or "expert"; nothing for another name.
+// "novice", "expert" or "idle" (one who never shoots); nothing for another name.
 std::optional<AutoplaySkill> SkillNamed(const std::string& name);
 
 }  // namespace app

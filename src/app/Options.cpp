@@ -45,9 +45,9 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
     cli.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
     cli.add_option("--autoplay", o.autoplay,
-                   "The bot plays from the start-up screen on, at this skill: novice or expert (a window to watch, "
-                   "or --headless to measure)")
-        ->check(CLI::IsMember({"novice", "expert"}));
+                   "The bot plays from the start-up screen on, at this skill: novice, expert, or idle (never shoots) "
+                   "(a window to watch, or --headless to measure)")
+        ->check(CLI::IsMember({"novice", "expert", "idle"}));
     cli.add_option("--runs", o.runs, "Autoplay: runs to play headless, run i with seed --seed + i")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();

@@ -66,6 +66,14 @@ Vector3 Trajectory::CalculatePosition(float elapsedTime, const Vector3& force, c
                                       float accuracyWeapon) {
     const float t = elapsedTime;
     const Vector3 p = platform::Physics::gravity() * t * t * 0.5f * accuracyWeapon + force * t + startPos;
+    // Most samples are nowhere near an enemy: one sphere around the whole sweep
+    // finds every shape it could meet, and without an enemy among them the
+    // exact tests below are not needed.
+    const Vector3 along(kProbeSweep, 0, 0);
+    bool near = false;
+    for (const platform::Collider* c : platform::Physics::OverlapSphere(p + along * 0.5f, kProbeRadius + kProbeSweep * 0.5f))
+        near = near || c->gameObject().CompareTag("Enemy");
+    if (!near) return p;
     // Every shape the sweep meets, not just the nearest: a nearer shape of
     // another kind (the ground, a horse, the player) must not hide an enemy.
     for (const platform::RaycastHit& hit : platform::Physics::SphereCastAll(p, kProbeRadius, Vector3(1, 0, 0), kProbeSweep))

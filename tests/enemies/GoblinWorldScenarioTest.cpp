@@ -29,9 +29,7 @@ namespace {
 using GoblinWorldScenario = BinaryRun;
 
 TEST_F(GoblinWorldScenario, PlaysEveryStageAndTheBossThenRecordsTheWorldAndOpensSkelet) {
-    fs::create_directories(save);
-    std::ofstream(save / "prefs.json")
-        << R"({"SaveData": "{\"s\":\"\",\"i\":\"Tutorial&1|TutorialHorse&1|MessegeView1&1|MessegeView2&1\",\"f\":\"\"}"})";
+    SeedFlags({"Tutorial", "TutorialHorse", "MessegeView1", "MessegeView2"});
 
     const ScriptedRun run = RunScenario("goblin-world");
     ASSERT_EQ(run.code, 0) << run.out;

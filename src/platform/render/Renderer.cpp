@@ -8,6 +8,7 @@
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
@@ -73,6 +74,9 @@ in vec4 vColor;
 uniform vec4 uColor;
 #endif
 uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform float uDissolve;
 uniform float uShine;
@@ -130,11 +134,11 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
     float diffuse = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uEye - vWorld);
     float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + diffuse * vec3(0.95, 0.9, 0.82)) + vec3(specular + rim);
+    vec3 color = base * (ambient + diffuse * uLightColor) + vec3(specular + rim);
 #ifdef EFFECTS
     if (uShine > 0.0 && uShine < 1.0) {
         float s = dot(vUnit, vec3(0.857, 0.514, 0.0));
@@ -153,6 +157,11 @@ struct View {
     ViewInfo info;
     Vector3 skyTop{0.36f, 0.58f, 0.86f};
     Vector3 skyHorizon{0.80f, 0.88f, 0.95f};
+    // The scene's Light, or a clear midday.
+    Vector3 lightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
+    Vector3 lightColor{0.95f, 0.9f, 0.82f};
+    Vector3 ambientSky{0.52f, 0.58f, 0.68f};
+    Vector3 ambientGround{0.30f, 0.27f, 0.24f};
 };
 
 View FindView(int width, int height) {
@@ -177,6 +186,14 @@ View FindView(int width, int height) {
         // Camera space keeps the world's axes here: +x right, +y up, +z forward.
         const Matrix4 cameraToWorld = glm::translate(Matrix4(1), i.eye) * glm::mat4_cast(rotation);
         i.viewProjection = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, 1000.f) * glm::inverse(cameraToWorld);
+    }
+    if (const Light* light = Light::main()) {
+        const Vector3 d = light->direction();
+        // A light from below the horizon would cast its shadows up into the sky.
+        if (d.y < -0.05f) v.lightDirection = d;
+        v.lightColor = {light->color.r, light->color.g, light->color.b};
+        v.ambientSky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
+        v.ambientGround = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
     }
     i.right = rotation * Vector3(1, 0, 0);
     i.up = rotation * Vector3(0, 1, 0);
@@ -209,7 +226,6 @@ struct Frustum {
 // Round shapes with a smaller on-screen radius (pixels) take the coarse meshes.
 constexpr float kLowDetailPixels = 14;
 
-const Vector3 kLightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
 const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
 }  // namespace
@@ -217,8 +233,8 @@ const Vector3 kClear{0.80f, 0.88f, 0.95f};
 // One build of the mesh program and where its uniforms are.
 struct MeshProgram {
     GLuint id = 0;
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, eye = -1,
-          dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, lightColor = -1,
+          ambientSky = -1, ambientGround = -1, eye = -1, dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
     bool Build(const char* defines, std::string& error) {
         id = LinkProgram((std::string(defines) + kMeshVertex).c_str(), (std::string(defines) + kMeshFragment).c_str(), error);
         if (!id) return false;
@@ -229,6 +245,9 @@ struct MeshProgram {
         unitHalf = loc("uUnitHalf");
         color = loc("uColor");
         light = loc("uLightDirection");
+        lightColor = loc("uLightColor");
+        ambientSky = loc("uAmbientSky");
+        ambientGround = loc("uAmbientGround");
         eye = loc("uEye");
         dissolve = loc("uDissolve");
         shine = loc("uShine");
@@ -453,7 +472,10 @@ struct Renderer::Impl {
     void SetView(const MeshProgram& p, const View& view) {
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
-        glUniform3fv(p.light, 1, glm::value_ptr(kLightDirection));
+        glUniform3fv(p.light, 1, glm::value_ptr(view.lightDirection));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(view.lightColor));
+        glUniform3fv(p.ambientSky, 1, glm::value_ptr(view.ambientSky));
+        glUniform3fv(p.ambientGround, 1, glm::value_ptr(view.ambientGround));
         glUniform3fv(p.eye, 1, glm::value_ptr(view.info.eye));
         glUniform3fv(p.fogColor, 1, glm::value_ptr(view.skyHorizon));
         glUniform2f(p.fogRange, 40.f, 160.f);
@@ -586,7 +608,7 @@ struct Renderer::Impl {
     // once. Flattened on the CPU into one buffer: one draw for all of them.
     void DrawShadows(const View& view) {
         if (!hasGround) return;
-        const Vector3 L = kLightDirection;
+        const Vector3 L = view.lightDirection;
         Matrix4 flatten(1);
         flatten[1] = Vector4(-L.x / L.y, 0, -L.z / L.y, 0);
         // A little above the ground, over paths and marks laid flat on it.
