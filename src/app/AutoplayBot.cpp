@@ -223,7 +223,8 @@ bool AutoplayBot::PressButtons(Session& session) {
         if (Button* close = ButtonFor("CloseShop")) {
             // Every buy button on show once, in order: the first affordable bow not owned is the one on sale.
             for (Button* b : ButtonsFor("Buy")) {
-                if (std::find(tried_.begin(), tried_.end(), b) != tried_.end()) continue;
+                // Compared through Get(): clang finds Ref == pointer ambiguous (the reversed C++20 candidates).
+                if (std::any_of(tried_.begin(), tried_.end(), [b](const Ref<Button>& t) { return t.Get() == b; })) continue;
                 if (tapped(b, "buy")) tried_.emplace_back(b);
                 return true;
             }

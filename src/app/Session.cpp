@@ -2,10 +2,12 @@
 
 #include "app/ExitCode.h"
 #include "app/Runner.h"
+#include "app/SaveWarning.h"
 #include "platform/data/DataDir.h"
 #include "platform/data/StateDump.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Prefs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,6 +105,10 @@ void Session::Touch(int finger, TouchPhase phase, const Vector2& position) {
 }
 
 void Session::Frame(float realSeconds) {
+    if (warnUnsaved_ && !warnedUnsaved_ && !Prefs::Unsaved().empty()) {
+        warnedUnsaved_ = true;
+        SaveWarning::Show();
+    }
     world_->Frame(recording_ ? options_.frameTime : realSeconds);
     ++frames_;
     if (recording_) ++pendingFrames_;

@@ -35,6 +35,9 @@ public:
     bool Start(const std::string& scene, uint64_t seed, const std::string& saveDir, int& exitCode);
     platform::World& world() { return *world_; }
 
+    // Shows the player, once, a banner when saves fail (windows and screenshots;
+    // headless runs say it in their last line instead).
+    void WarnWhenUnsaved() { warnUnsaved_ = true; }
     // Starts recording into a scenario (call before Start's frames run).
     void Record(const std::string& path);
     bool recording() const { return recording_; }
@@ -62,6 +65,8 @@ private:
     Scenario scenario_;
     long long pendingFrames_ = 0;  // frames since the last recorded touch
     long long frames_ = 0;
+    bool warnUnsaved_ = false;
+    bool warnedUnsaved_ = false;
 };
 
 }  // namespace app

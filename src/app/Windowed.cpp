@@ -99,6 +99,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         so.height = drawH;
     }
     Session session(so, false);
+    session.WarnWhenUnsaved();
     if (recording) session.Record(o.record);
     // Play differs from game to game unless --seed asks for one sequence; a
     // recording writes down the seed it got.
@@ -122,7 +123,6 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     auto last = Clock::now();
     std::vector<WindowEvent> events;
     bool quit = false;
-    bool toldUnsaved = false;
     while (!quit && !Application::isQuitting() && session.world().exitCode() == 0) {
         events.clear();
         window.PollEvents(events);
@@ -172,14 +172,6 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
             else std::fprintf(stderr, "error: %s\n", error.c_str());
         }
         window.Swap();
-        // Once a session: the player should know before earning more that it will not last.
-        if (!toldUnsaved && !Prefs::Unsaved().empty()) {
-            toldUnsaved = true;
-            window.ShowWarning("Archery Arena: progress not saved",
-                               "Your progress cannot be saved:\n" + Prefs::Unsaved() +
-                                   "\n\nYou can play on, but what you win is lost when the game closes.");
-            last = Clock::now();  // the time the box was open is not game time
-        }
         // The game's target frame rate; the window never runs faster.
         std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
     }
@@ -223,6 +215,7 @@ int RunScreenshot(const RunOptions& o) {
         return kExitUsage;
     }
     Session session(so, true);
+    session.WarnWhenUnsaved();  // the picture shows what a player would see
     int code = 0;
     if (!session.Start(scripted ? plan.scenario.scene : o.scene, plan.seed, plan.saveDir, code)) return code;
     Renderer renderer;

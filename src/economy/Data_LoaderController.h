@@ -7,7 +7,10 @@
 // The record is compact JSON {"s":...,"i":...,"f":...}; each member is a table
 // written as key&value pieces joined by "|", in first-insertion order. Neither
 // keys nor text values may hold "|" or "&"; a set that would break this is
-// refused with a log line, because it would corrupt the record.
+// refused with a log line, because it would corrupt the record. Nor is a
+// decimal that is not finite stored: one read from a record ("nan", "inf",
+// 1e39) is damage, dropped with the rest of what cannot be read (the whole
+// record is kept aside, one warning).
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -40,9 +40,9 @@ namespace {
 
 using Store = Data_LoaderController;
 
-// Without a manager (a scene set-up fault) the text reads as a missing key does.
-std::string DamageTxt() {
-    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("DamageTxt") : ":)";
+// Without a manager (a scene set-up fault) a text reads as a missing key does.
+std::string Localized(const char* key) {
+    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key) : ":)";
 }
 
 void PlayTap() {
@@ -82,7 +82,7 @@ void ItemShop::SetParametrs(Weapons& entry) {
     // The bonus itself, so the tile says how much more the bow hurts; a
     // no-break space keeps the word and its figure on one line.
     if (DescriptionTxt)
-        DescriptionTxt->text = entry.Description + " " + DamageTxt() + "\xc2\xa0+" +
+        DescriptionTxt->text = entry.Description + " " + Localized("DamageTxt") + "\xc2\xa0+" +
                                platform::math::FormatGeneral(entry.parametrWeapon.damage);
     if (Icon) Icon->sprite = entry.Icon;
     if (PriceTxt) PriceTxt->text = std::to_string(entry.Price);
@@ -131,11 +131,11 @@ void ItemShop::ShowSale() {
     if (sale == Sale::OnSale && shownBalance_ < price) sale = Sale::TooFewCoins;
     if (BuyLabel) {
         switch (sale) {
-        case Sale::OnSale: BuyLabel->text = skin ? "UNLOCK" : "BUY"; break;
-        case Sale::TooFewCoins: BuyLabel->text = "NOT ENOUGH COINS"; break;
+        case Sale::OnSale: BuyLabel->text = Localized(skin ? "UnlockTxt" : "BuyTxt"); break;
+        case Sale::TooFewCoins: BuyLabel->text = Localized("NoCoinsTxt"); break;
         case Sale::EarlierNotOwned:
         case Sale::Locked:
-        case Sale::Owned: BuyLabel->text = "LOCKED"; break;
+        case Sale::Owned: BuyLabel->text = Localized("LockedTxt"); break;
         }
     }
     if (BtnBuy)

@@ -37,8 +37,9 @@ public:
     platform::Ref<platform::GameObject> BtnEquip;  // its handler is Equip
     platform::Ref<platform::GameObject> Equiped;   // the equipped marker
 
-    // How the buy button looks: its label says "BUY" (a skin: "UNLOCK") or
-    // why the item cannot be had yet, its image takes the matching colour.
+    // How the buy button looks: its label says "BuyTxt" (a skin: "UnlockTxt")
+    // or why the item cannot be had yet ("NoCoinsTxt", "LockedTxt"), its image
+    // takes the matching colour.
     platform::Ref<platform::Text> BuyLabel;
     platform::Color colorCanBuy;
     platform::Color colorCannotBuy;

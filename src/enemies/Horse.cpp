@@ -98,6 +98,8 @@ void Horse::Damage(float dmg) {
 }
 
 void Horse::Dead() {
+    // Once fallen (its rider shot, or killed already this frame) it is not killed and paid for again.
+    if (fallen_) return;
     // 1. The horse falls.
     Fall();
     RemoveCollider();

@@ -123,6 +123,20 @@ TEST(Skills, TheStrikeKillsEveryLivingEnemyAndHorseHeadFirstAndCoolsDownThirtySe
     EXPECT_EQ(Effects(w, "SkillStrike").size(), 1u) << "ready again: only the late goblin is left";
 }
 
+TEST(Skills, AnEnemyKilledDuringTheStrikesDelayStillLosesItsHead) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(WithSkills(FromTemplate("Goblin", "goblin", "[0, 0, 12]"))), "");
+    w.Frames(1);
+    Skills(w).Skill1();
+    Enemy& goblin = EnemyAt(w, "Goblin");
+    Strike(w, "Goblin/Spine/Chest/Body", 1000);  // an arrow in the body kills it, head still on
+    ASSERT_TRUE(goblin.isDead);
+    EXPECT_TRUE(w.Find("Goblin/Spine/Chest/Head")->activeSelf());
+    w.Seconds(0.25);
+    EXPECT_FALSE(w.Find("Goblin/Spine/Chest/Head")->activeSelf());
+    EXPECT_EQ(Effects(w, "Goblin_Head").size(), 1u) << "the broken-off head";
+}
+
 TEST(Skills, OnABossStageTheStrikeDealsItsDamageAndAKillThroughItLosesTheHead) {
     TestWorld w;
     ASSERT_EQ(w.Build(WithSkills(FromTemplate("Strong", "goblin", "[-3, 0, 12]") + "," +
@@ -168,19 +182,24 @@ TEST(Skills, TheFreezeHoldsEnemiesAndHorsesForSevenPointSixSecondsButNotTheBoss)
     EXPECT_EQ(hits.size(), 9u);
     for (const Vector3& at : hits) EXPECT_NE(at, boss.transform().position() + Vector3(0, 10, 0));
 
-    // Frozen until 7.6 s; the stuns go after 7 s, except the boss's, which has no removal delay.
+    // Frozen until 7.6 s; the stuns go after 7 s, except the boss's, which is given no removal delay
+    // and melts away by itself a second later.
     w.Seconds(6.8);
     EXPECT_TRUE(goblin.isStan);
-    EXPECT_EQ(Effects(w, "SkillStun").size(), 1u);
+    ASSERT_EQ(Effects(w, "SkillStun").size(), 1u);
+    EXPECT_EQ(Effects(w, "SkillStun")[0], boss.transform().position());
     w.Seconds(0.3);
     EXPECT_FALSE(goblin.isStan);
     EXPECT_FALSE(EnemyAt(w, "Rider/Rider").isStan);
     EXPECT_FLOAT_EQ(AnimationSpeed(w, "Goblin"), 1);
     EXPECT_FLOAT_EQ(AnimationSpeed(w, "Rider"), 1);
 
+    w.Seconds(0.6);
+    EXPECT_TRUE(Effects(w, "SkillStun").empty());
+
     // 15 s of cooldown, then full and ready.
     EXPECT_TRUE(skill.coolingDown2());
-    w.Seconds(7.5);
+    w.Seconds(6.9);
     EXPECT_FALSE(skill.coolingDown2());
     EXPECT_FLOAT_EQ(Gauge(w, 2).fillAmount, 1);
 }

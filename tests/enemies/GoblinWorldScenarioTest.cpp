@@ -14,38 +14,30 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-using testing_support::RunArchery;
+using testing_support::BinaryRun;
 using testing_support::dump::Component;
 using testing_support::dump::Object;
 
 namespace {
 
-TEST(GoblinWorldScenario, PlaysEveryStageAndTheBossThenRecordsTheWorldAndOpensSkelet) {
-    std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("archery-goblin-world-" + std::to_string(rd()));
-    fs::create_directories(dir / "save");
-    std::ofstream(dir / "save" / "prefs.json")
-        << R"({"SaveData": "{\"s\":\"\",\"i\":\"Tutorial&1|TutorialHorse&1|MessegeView1&1|MessegeView2&1\",\"f\":\"\"}"})";
+using GoblinWorldScenario = BinaryRun;
 
-    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/goblin-world.json";
-    std::string out;
-    const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
-                                    " --dump-state " + (dir / "state.json").string(),
-                                out);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("goblin world done"), std::string::npos) << out;
-    EXPECT_NE(out.find("OpenStageComplete"), std::string::npos) << "the boss was beaten";
+TEST_F(GoblinWorldScenario, PlaysEveryStageAndTheBossThenRecordsTheWorldAndOpensSkelet) {
+    SeedFlags({"Tutorial", "TutorialHorse", "MessegeView1", "MessegeView2"});
+
+    const ScriptedRun run = RunScenario("goblin-world");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("goblin world done"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("OpenStageComplete"), std::string::npos) << "the boss was beaten";
 
     // The run ends in the next world, alive, its first stages under way.
-    std::ifstream in(dir / "state.json");
-    const json state = json::parse(in, nullptr, false);
+    const json& state = run.state;
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["scene"], "Skelet");
     const json* label = Object(state, "Level/Canvas/StageLabel");
@@ -56,13 +48,13 @@ TEST(GoblinWorldScenario, PlaysEveryStageAndTheBossThenRecordsTheWorldAndOpensSk
     EXPECT_EQ((*Component(*player, "Player"))["isDead"], false);
 
     // The store: the world complete and its boss counter (twelve stages, boss last: 13).
-    std::string saved;
-    ASSERT_EQ(RunArchery("save show --save-dir " + (dir / "save").string(), saved), 0) << saved;
-    EXPECT_NE(saved.find("Goblin_Complete = 1"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Goblin_BossComplete = 13"), std::string::npos) << saved;
+    const Result saved = Run("save show" + SaveOption());
+    ASSERT_EQ(saved.code, 0) << saved.out;
+    EXPECT_NE(saved.out.find("Goblin_Complete = 1"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("Goblin_BossComplete = 13"), std::string::npos) << saved.out;
 
     // Every stage was reported, then the next level.
-    std::ifstream events(dir / "save" / "analytics.jsonl");
+    std::ifstream events(save / "analytics.jsonl");
     std::vector<std::string> levels;
     for (std::string line; std::getline(events, line);) {
         const json e = json::parse(line, nullptr, false);
@@ -73,7 +65,6 @@ TEST(GoblinWorldScenario, PlaysEveryStageAndTheBossThenRecordsTheWorldAndOpensSk
     expected.push_back("Skelet");
     ASSERT_GE(levels.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(levels.begin(), levels.begin() + 13), expected);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -104,11 +104,13 @@ TEST(Horse, DiesWithItsRiderEitherWayAndPaysEachDeathPathOnce) {
         EXPECT_EQ(HorseAnim(w).GetInteger("State"), 10);
         EXPECT_FLOAT_EQ(HorseAnim(w).GetFloat("Vertical"), 2);
 
-        // A hit on the dead horse, in the same frame or later, does nothing.
+        // A hit on the dead horse, or a kill by a skill, in the same frame or later, does nothing.
         const float health = horse.Health;
         horse.Damage(50);
+        horse.Dead();
         EXPECT_FLOAT_EQ(horse.Health, health);
         EXPECT_EQ(ShopManager::Instance->GetCoin(), c.coins);
+        EXPECT_EQ(DestroyerCharacter::Instance->DeadCharacters.size(), c.bodies);
         w.Frames(1);
         EXPECT_EQ(w.Find("E")->GetComponent<Horse>(), nullptr);
         EXPECT_EQ(w.Find("E")->GetComponent<Collider>(), nullptr);

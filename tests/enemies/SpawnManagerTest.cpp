@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "support/ArcheryBinary.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,16 @@ TEST(Stages, AFreshWorldRunsEveryStageStoresTheCounterAfterItsBossAndLoadsTheNex
         EXPECT_TRUE(Living().empty()) << "a pass waits 1.5 s";
         w->Seconds(0.2);
         EXPECT_EQ(Label(), "Stage " + std::to_string(stage));
+        if (stage == 1) {
+            // The label flashes orange over 1 s, then goes back to white over 0.5 s.
+            platform::Text& label = *platform::World::Current().FindObjectOfType<platform::Text>();
+            w->Seconds(0.9);
+            EXPECT_NEAR(label.color.g, 161.f / 255, 0.05);
+            EXPECT_NEAR(label.color.b, 0, 0.05);
+            w->Seconds(0.6);
+            EXPECT_NEAR(label.color.g, 1, 1e-3);
+            EXPECT_NEAR(label.color.b, 1, 1e-3);
+        }
         EXPECT_EQ(Spawner().stageCounter(), stage);
         ASSERT_EQ(Living().size(), expected[stage - 1]);
         EXPECT_EQ(Spawner().enemiesLeft(), static_cast<int>(expected[stage - 1]));
@@ -310,6 +321,42 @@ TEST(Stages, ThePassAfterTheFirstStageWaitsForTheTutorialHorseToDie) {
     }
 }
 
+TEST(Stages, TheTipMessagesHoldTheirStagesPassUntilOneIsClosedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> stored;
+        std::vector<const char*> stages;  // the first is played, the pass after it is watched
+        bool holds;
+        const char* opened;  // the store key the message screen wrote, if any
+    };
+    const Case cases[] = {
+        {"first tip before Level - 6", {}, {"Level - 5", "Level - 6"}, true, "MessegeView1"},
+        {"first tip already seen", {"MessegeView1"}, {"Level - 5", "Level - 6"}, false, nullptr},
+        {"second tip before Level - 11", {"MessegeView1"}, {"Level - 10", "Level - 11"}, true, "MessegeView2"},
+        {"second tip needs the first", {}, {"Level - 10", "Level - 11"}, false, nullptr},
+        {"no tip elsewhere", {}, {"Level - 2", "Level - 3"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = Launch();
+        for (const char* key : c.stored) Store::SetBool(key, true);
+        ASSERT_EQ(w->Build(SpawnerScene(4, Table({Stage(c.stages[0], {kArcher}), Stage(c.stages[1], {kArcher})}))), "");
+        ASSERT_EQ(w->Build(R"({"objects": [{"name": "Tips", "components": [{"type": "MessageController"}]}]})"), "");
+        w->Seconds(1.6);
+        KillAll();
+        w->Seconds(4);
+        EXPECT_EQ(Spawner().stageCounter(), c.holds ? 1 : 2);
+        if (c.opened) {
+            EXPECT_TRUE(Store::HasKey(c.opened));
+        }
+        if (!c.holds) continue;
+        Spawner().isMsg = true;  // what the message's close button does
+        w->Seconds(0.1);
+        EXPECT_EQ(Spawner().stageCounter(), 2);
+        EXPECT_EQ(Living().size(), 1u);
+    }
+}
+
 TEST(Stages, AStageTableThatCannotBeCreatedFailsTheLoadNamingTheEntry) {
     struct Case {
         const char* name;
@@ -335,6 +382,17 @@ TEST(Stages, AStageTableThatCannotBeCreatedFailsTheLoadNamingTheEntry) {
     // A template that is an Enemy through another template, and an entry of no kind with no template, are fine.
     auto w = Launch();
     EXPECT_EQ(w->Build(SpawnerScene(4, Table({Stage("Fine", {kArcher, kRider, R"({"Health": 5})"})}))), "");
+}
+
+using StagesFromOutside = testing_support::BinaryRun;
+
+TEST_F(StagesFromOutside, TheBinaryRefusesAWorldWithABrokenStageTable) {
+    const Result run = Run("--headless --data-dir " + Quoted(kData) + " --scene BrokenStage --frames 5" + SaveOption());
+    EXPECT_EQ(run.code, 2) << run.out;
+    EXPECT_NE(run.out.find("scenes/BrokenStage.json: object 'Spawner', field 'components[0].Levels[0].EnemyLevels[1]."
+                           "prefabEnemy': the template @templates/prop holds neither an Enemy nor a Horse"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace

@@ -20,9 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <set>
 
 using namespace platform;
+namespace fs = std::filesystem;
 using game::Data_LoaderController;
 using game::MessageController;
 using game::SpawnManager;
@@ -221,6 +226,34 @@ TEST(OpenLink, OnlyPlainHttpsLinksAreOpened) {
     EXPECT_EQ(w.CountLogged("link not opened"), 7);
     EXPECT_TRUE(Application::OpenURL("https://example.com/page?id=1&x=2"));
     EXPECT_EQ(Application::openedLinks().size(), 1u);
+}
+
+TEST(OpenLink, TheStorePackageIdentifierIsCheckedBeforeItGoesIntoALink) {
+    const fs::path dir = fs::temp_directory_path() / ("archery-store-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "settings");
+    struct Case {
+        std::optional<std::string> file;
+        std::string id;
+    };
+    const Case cases[] = {
+        {R"({"packageId": "com.example.game_2"})", "com.example.game_2"},
+        {R"({"packageId": "com.example&x=1"})", ""},
+        {R"({"packageId": "a b"})", ""},
+        {R"({"packageId": ""})", ""},
+        {R"({"id": "com.example"})", ""},
+        {"not json", ""},
+        {std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.file) std::ofstream(dir / "settings" / "store.json") << *c.file;
+        else fs::remove(dir / "settings" / "store.json");
+        TestWorld::Options o;
+        o.dataDir = dir.string();
+        TestWorld w(o);
+        EXPECT_EQ(Application::identifier(), c.id) << c.file.value_or("no file");
+        EXPECT_EQ(w.CountLogged("settings/store.json"), c.id.empty() ? 1 : 0) << c.file.value_or("no file");
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

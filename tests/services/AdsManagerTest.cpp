@@ -1,5 +1,6 @@
 // The rewarded-video service over the SDK stand-in: loading, showing, the
 // seven notifications and their log lines, and the one-shot reward listeners.
+#include "platform/ads/AdSettings.h"
 #include "platform/ads/RewardBasedVideoAd.h"
 #include "platform/core/World.h"
 #include "platform/scene/Application.h"
@@ -196,6 +197,43 @@ TEST_F(Ads, TheFacadeNotesALoadedVideoAsReadyAndItsStartAsNotReady) {
     EXPECT_TRUE(started);
     Interstitial::setIsRewardedVideoReady(false);
     EXPECT_TRUE(Interstitial::isRewardedVideoReady()) << "a loaded video reads ready again on the next access";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdSettings, ABrokenFileIsRefusedNamingTheFieldAndTheDefaultsHold) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "expected a record"},
+        {R"({"loadDelay": -1})", "field 'loadDelay'"},
+        {R"({"videoLength": "long"})", "field 'videoLength'"},
+        {R"({"failLoads": 1})", "field 'failLoads'"},
+        {R"({"rewardAmount": "many"})", "field 'rewardAmount'"},
+        {R"({"applicationId": 7})", "field 'applicationId'"},
+        {R"({"adUnit": "x"})", "field 'adUnit': unknown"},
+    };
+    for (const Case& c : cases) {
+        platform::AdSettings s;
+        s.videoLength = 42;
+        std::string error;
+        EXPECT_FALSE(platform::AdSettings::Parse(c.text, s, error)) << c.text;
+        EXPECT_NE(error.find("settings/ads.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
+        EXPECT_EQ(s.videoLength, 42) << "nothing is taken from a refused file";
+    }
+    platform::AdSettings s;
+    std::string error;
+    ASSERT_TRUE(platform::AdSettings::Parse(R"({"loadDelay": 0, "failLoads": true, "rewardAmount": 2.5})", s, error)) << error;
+    EXPECT_EQ(s.loadDelay, 0);
+    EXPECT_TRUE(s.failLoads);
+    EXPECT_EQ(s.rewardAmount, 2.5);
+    EXPECT_EQ(s.videoLength, 5) << "what the file leaves out keeps its default";
 }
 
 }  // namespace

@@ -16,7 +16,14 @@ void RecordingAudioBackend::Play(VoiceId voice, const PlayRequest& r, double tim
     rec.music = r.music;
     rec.time = time;
     started_[voice] = rec;
+    // Voices that run out by themselves are never stopped: the oldest go.
+    if (started_.size() > kKeep) started_.erase(started_.begin());
+    Add(rec);
+}
+
+void RecordingAudioBackend::Add(const AudioRecord& rec) {
     records_.push_back(rec);
+    if (records_.size() >= 2 * kKeep) records_.erase(records_.begin(), records_.end() - kKeep);
 }
 
 void RecordingAudioBackend::Follow(AudioRecord::Action action, VoiceId voice, float volume, double time) {
@@ -26,7 +33,7 @@ void RecordingAudioBackend::Follow(AudioRecord::Action action, VoiceId voice, fl
     rec.voice = voice;
     rec.time = time;
     if (action == AudioRecord::Action::Volume) rec.volume = volume;
-    records_.push_back(rec);
+    Add(rec);
     if (action == AudioRecord::Action::Stop) started_.erase(voice);
 }
 

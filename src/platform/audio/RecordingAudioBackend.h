@@ -31,7 +31,9 @@ public:
     void Resume(VoiceId voice, double time) override;
     const char* Name() const override { return "recording"; }
 
-    // Everything, in order.
+    // Everything, in order; a long headless run (hours of play) keeps only the
+    // latest kKeep to 2 x kKeep of them, so its memory stays flat.
+    static constexpr size_t kKeep = 8192;
     const std::vector<AudioRecord>& records() const { return records_; }
     // The Play records, all of them or those of one clip.
     std::vector<AudioRecord> Plays(const std::string& clip = {}) const;
@@ -41,8 +43,9 @@ public:
 
 private:
     void Follow(AudioRecord::Action action, VoiceId voice, float volume, double time);
+    void Add(const AudioRecord& rec);
     std::vector<AudioRecord> records_;
-    std::map<VoiceId, AudioRecord> started_;  // each voice's Play record
+    std::map<VoiceId, AudioRecord> started_;  // each voice's Play record (one-shots that ran out stay: the latest kKeep)
 };
 
 const char* ToString(AudioRecord::Action action);

@@ -46,6 +46,8 @@ void main() {
 }
 )";
 
+// PLAIN builds it without the material effects and the round dots: nothing in
+// it discards, so the depth test can turn fragments away before shading.
 constexpr const char* kBatchFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -56,6 +58,7 @@ uniform float uDissolve;
 uniform float uShine;
 layout(location = 0) out vec4 outColor;
 
+#ifndef PLAIN
 float Hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
     q += dot(q, q.yzx + 33.33);
@@ -83,8 +86,12 @@ vec4 Material(vec4 c) {
     }
     return c;
 }
+#else
+vec4 Material(vec4 c) { return c; }
+#endif
 
 void main() {
+#ifndef PLAIN
     if (uMode == 2) {
         // A soft round dot on a quad whose corners have uv (0, 0) .. (1, 1).
         float r = length(vUv * 2.0 - 1.0);
@@ -93,6 +100,7 @@ void main() {
         outColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
+#endif
     vec4 t = texture(uTexture, vUv);
     outColor = Material(uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t);
 }
@@ -157,23 +165,35 @@ void FreeMesh(GpuMesh& g) {
 bool Batch::Init(std::string& error) {
     program_ = LinkProgram(kBatchVertex, kBatchFragment, error);
     if (!program_) return false;
+    plain_ = LinkProgram(kBatchVertex, (std::string("#define PLAIN 1\n") + kBatchFragment).c_str(), error);
+    if (!plain_) {
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
     uMode_ = glGetUniformLocation(program_, "uMode");
     uDissolve_ = glGetUniformLocation(program_, "uDissolve");
     uShine_ = glGetUniformLocation(program_, "uShine");
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, ex)));
+    plainMatrix_ = glGetUniformLocation(plain_, "uMatrix");
+    plainMode_ = glGetUniformLocation(plain_, "uMode");
+    glUseProgram(plain_);
+    glUniform1i(glGetUniformLocation(plain_, "uTexture"), 0);
+    glGenVertexArrays(kRing, vao_);
+    glGenBuffers(kRing, vbo_);
+    for (int i = 0; i < kRing; ++i) {
+        glBindVertexArray(vao_[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, ex)));
+    }
     glBindVertexArray(0);
     const uint32_t whitePixel = 0xffffffffu;
     glGenTextures(1, &white_);
@@ -188,10 +208,13 @@ bool Batch::Init(std::string& error) {
 
 void Batch::Free() {
     if (program_) glDeleteProgram(program_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (plain_) glDeleteProgram(plain_);
+    plain_ = 0;
+    if (vao_[0]) glDeleteVertexArrays(kRing, vao_);
+    if (vbo_[0]) glDeleteBuffers(kRing, vbo_);
     if (white_) glDeleteTextures(1, &white_);
-    program_ = vao_ = vbo_ = white_ = 0;
+    program_ = white_ = 0;
+    for (int i = 0; i < kRing; ++i) vao_[i] = vbo_[i] = 0;
 }
 
 void Batch::Begin(const Matrix4& toClip) {
@@ -226,15 +249,23 @@ void Batch::Quad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& 
 
 void Batch::Flush() {
     if (vertices_.empty()) return;
-    glUseProgram(program_);
-    glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
-    glUniform1i(uMode_, static_cast<int>(mode_));
-    glUniform1f(uDissolve_, dissolve_);
-    glUniform1f(uShine_, shine_);
+    // The same picture either way: the full program only adds what is switched on.
+    if (mode_ != Mode::Disc && dissolve_ == 0 && !(shine_ > 0 && shine_ < 1)) {
+        glUseProgram(plain_);
+        glUniformMatrix4fv(plainMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
+        glUniform1i(plainMode_, static_cast<int>(mode_));
+    } else {
+        glUseProgram(program_);
+        glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
+        glUniform1i(uMode_, static_cast<int>(mode_));
+        glUniform1f(uDissolve_, dissolve_);
+        glUniform1f(uShine_, shine_);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : white_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindVertexArray(vao_[next_]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[next_]);
+    next_ = (next_ + 1) % kRing;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));

@@ -8,6 +8,7 @@
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
+#include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
@@ -47,15 +48,21 @@ in vec3 vNormal;
 in vec3 vUnit;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform float uDissolve;
 uniform float uShine;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uFlat;
-uniform int uGround;
 layout(location = 0) out vec4 outColor;
 
+// Variants (defined when the program is built): EFFECTS for dissolve and shine,
+// GROUND for the ground's tiles, FLAT for shadows. On a software renderer a
+// fragment program pays for every line it holds, and one that may discard
+// loses the early depth test, so most meshes take the plain one.
+#ifdef EFFECTS
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
@@ -70,9 +77,15 @@ float Noise(vec3 x) {
                mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
                    mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
 
 void main() {
+#ifdef FLAT
+    outColor = uColor;
+}
+#else
     vec3 base = uColor.rgb;
+#ifdef EFFECTS
     if (uDissolve > 0.0) {
         float n = 0.65 * Noise(vUnit * 3.0) + 0.35 * Noise(vUnit * 7.0 + 11.0);
         float cut = mix(-0.02, 1.02, uDissolve);
@@ -80,11 +93,9 @@ void main() {
         // A hot rim where the surface is about to burn away.
         base = mix(base, vec3(1.0, 0.55, 0.1), 1.0 - smoothstep(cut, cut + 0.06, n));
     }
-    if (uFlat == 1) {
-        outColor = uColor;
-        return;
-    }
-    if (uGround == 1) {
+#endif
+#ifdef GROUND
+    {
         // Soft two-unit tiles on the ground: distances read at a glance when aiming.
         vec2 cell = floor(vWorld.xz * 0.5);
         float checker = mod(cell.x + cell.y, 2.0);
@@ -92,23 +103,27 @@ void main() {
         float near = clamp(1.0 - (length(uEye - vWorld) - 10.0) / 18.0, 0.0, 1.0);
         base *= 1.0 + (checker - 0.5) * 0.07 * near;
     }
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
     float diffuse = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uEye - vWorld);
     float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + diffuse * vec3(0.95, 0.9, 0.82)) + vec3(specular + rim);
+    vec3 color = base * (ambient + diffuse * uLightColor) + vec3(specular + rim);
+#ifdef EFFECTS
     if (uShine > 0.0 && uShine < 1.0) {
         float s = dot(vUnit, vec3(0.857, 0.514, 0.0));
         float band = 1.0 - smoothstep(0.0, 0.22, abs(s - mix(-1.6, 1.6, uShine)));
         color = mix(color, vec3(1.0, 0.98, 0.85), band * 0.85);
     }
+#endif
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     outColor = vec4(mix(color, uFogColor, fog * fog), uColor.a);
 }
+#endif
 )";
 
 // The main camera's view; without a camera a fixed one over the arena.
@@ -116,6 +131,11 @@ struct View {
     ViewInfo info;
     Vector3 skyTop{0.36f, 0.58f, 0.86f};
     Vector3 skyHorizon{0.80f, 0.88f, 0.95f};
+    // The scene's Light, or a clear midday.
+    Vector3 lightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
+    Vector3 lightColor{0.95f, 0.9f, 0.82f};
+    Vector3 ambientSky{0.52f, 0.58f, 0.68f};
+    Vector3 ambientGround{0.30f, 0.27f, 0.24f};
 };
 
 View FindView(int width, int height) {
@@ -140,6 +160,14 @@ View FindView(int width, int height) {
         // Camera space keeps the world's axes here: +x right, +y up, +z forward.
         const Matrix4 cameraToWorld = glm::translate(Matrix4(1), i.eye) * glm::mat4_cast(rotation);
         i.viewProjection = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.3f, 1000.f) * glm::inverse(cameraToWorld);
+    }
+    if (const Light* light = Light::main()) {
+        const Vector3 d = light->direction();
+        // A light from below the horizon would cast its shadows up into the sky.
+        if (d.y < -0.05f) v.lightDirection = d;
+        v.lightColor = {light->color.r, light->color.g, light->color.b};
+        v.ambientSky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
+        v.ambientGround = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
     }
     i.right = rotation * Vector3(1, 0, 0);
     i.up = rotation * Vector3(0, 1, 0);
@@ -172,17 +200,45 @@ struct Frustum {
 // Round shapes with a smaller on-screen radius (pixels) take the coarse meshes.
 constexpr float kLowDetailPixels = 14;
 
-const Vector3 kLightDirection = glm::normalize(Vector3(0.4f, -0.8f, 0.45f));
 const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
 }  // namespace
 
+// One build of the mesh program and where its uniforms are.
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, lightColor = -1,
+          ambientSky = -1, ambientGround = -1, eye = -1, dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
+    bool Build(const char* defines, std::string& error) {
+        id = LinkProgram(kMeshVertex, (std::string(defines) + kMeshFragment).c_str(), error);
+        if (!id) return false;
+        auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
+        model = loc("uModel");
+        viewProjection = loc("uViewProjection");
+        normalMatrix = loc("uNormalMatrix");
+        unitHalf = loc("uUnitHalf");
+        color = loc("uColor");
+        light = loc("uLightDirection");
+        lightColor = loc("uLightColor");
+        ambientSky = loc("uAmbientSky");
+        ambientGround = loc("uAmbientGround");
+        eye = loc("uEye");
+        dissolve = loc("uDissolve");
+        shine = loc("uShine");
+        fogColor = loc("uFogColor");
+        fogRange = loc("uFogRange");
+        return true;
+    }
+    void Free() {
+        if (id) glDeleteProgram(id);
+        id = 0;
+    }
+};
+
 struct Renderer::Impl {
     bool ready = false;
-    GLuint meshProgram = 0;
-    struct {
-        GLint model, viewProjection, normalMatrix, unitHalf, color, light, eye, dissolve, shine, fogColor, fogRange, flat, ground;
-    } mu{};
+    // Plain lit meshes, the ground, meshes dissolving or shining, and shadows.
+    MeshProgram lit, ground, effects, flat;
     // Round shapes come in two levels of detail: a shape a few pixels across
     // (a preview dot, a far head) needs few triangles, and on a software
     // renderer every vertex counts.
@@ -203,6 +259,7 @@ struct Renderer::Impl {
         Vector3 unitHalf;
         const MeshRenderer* source;
         float distance;
+        const MeshProgram* program;
     };
     std::vector<Item> opaque, blended;
     // Height of the ground that receives shadows (the top of the first shown plane or box
@@ -214,7 +271,7 @@ struct Renderer::Impl {
         if (!ready) return;
         for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
-        glDeleteProgram(meshProgram);
+        for (MeshProgram* p : {&lit, &ground, &effects, &flat}) p->Free();
         batch.Free();
         textures.Free();
         FreeTarget();
@@ -268,8 +325,11 @@ struct Renderer::Impl {
         return capsules[key] = UploadMesh(low ? MakeCapsule(h, 10, 3) : MakeCapsule(h, 24, 8));
     }
 
+    // Drawn after the solid meshes, at the far plane, so only the pixels they
+    // left empty are shaded.
     void DrawSky(const View& view) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
@@ -277,8 +337,9 @@ struct Renderer::Impl {
         batch.Use(0, Batch::Mode::Texture);
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
         const Color low{view.skyHorizon.x, view.skyHorizon.y, view.skyHorizon.z, 1};
-        batch.Quad(Vtx(Vector2(0, 0), 0, 0, low), Vtx(Vector2(w, 0), 0, 0, low), Vtx(Vector2(w, h), 0, 0, top),
-                   Vtx(Vector2(0, h), 0, 0, top));
+        constexpr float kFar = -1;  // depth 1 under this projection: what the clear left
+        batch.Quad(Vtx(Vector3(0, 0, kFar), 0, 0, low), Vtx(Vector3(w, 0, kFar), 0, 0, low),
+                   Vtx(Vector3(w, h, kFar), 0, 0, top), Vtx(Vector3(0, h, kFar), 0, 0, top));
         batch.Flush();
     }
 
@@ -305,7 +366,7 @@ struct Renderer::Impl {
                 ++stats.culled;
                 continue;
             }
-            Item item{nullptr, nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye)};
+            Item item{nullptr, nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye), &lit};
             const float depth = std::max(glm::dot(centre - view.info.eye, view.info.forward), 0.1f);
             const bool low = mr->radius * scale * view.info.pixelsPerUnit / depth < kLowDetailPixels;
             Matrix4 shape(1);
@@ -343,32 +404,51 @@ struct Renderer::Impl {
             item.model = object * glm::translate(Matrix4(1), mr->center) * shape;
             // A flattened shape has no inverse for its normals: nothing to draw.
             if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
+            const bool effect = mr->dissolve > 0 || (mr->shine > 0 && mr->shine < 1);
+            item.program = effect ? &effects : mr->gameObject().CompareTag("Ground") ? &ground : &lit;
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
+        // Solid ones near to far, so the depth test turns away what they hide before it is shaded.
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     }
 
+    // Per frame: what every mesh program shares.
+    void SetView(const MeshProgram& p, const View& view) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
+        glUniform3fv(p.light, 1, glm::value_ptr(view.lightDirection));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(view.lightColor));
+        glUniform3fv(p.ambientSky, 1, glm::value_ptr(view.ambientSky));
+        glUniform3fv(p.ambientGround, 1, glm::value_ptr(view.ambientGround));
+        glUniform3fv(p.eye, 1, glm::value_ptr(view.info.eye));
+        glUniform3fv(p.fogColor, 1, glm::value_ptr(view.skyHorizon));
+        glUniform2f(p.fogRange, 40.f, 160.f);
+    }
+
     void DrawMeshList(const View& view, const std::vector<Item>& items) {
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
-        glUniform3fv(mu.light, 1, glm::value_ptr(kLightDirection));
-        glUniform3fv(mu.eye, 1, glm::value_ptr(view.info.eye));
-        glUniform3fv(mu.fogColor, 1, glm::value_ptr(view.skyHorizon));
-        glUniform2f(mu.fogRange, 40.f, 160.f);
+        for (const MeshProgram* p : {&lit, &ground, &effects}) SetView(*p, view);
+        const MeshProgram* current = nullptr;
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         for (const Item& it : items) {
+            const MeshProgram& p = *it.program;
+            if (&p != current) {
+                glUseProgram(p.id);
+                current = &p;
+            }
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
             // The meshes wind clockwise as the camera sees their outside; a mirrored transform turns that over.
             glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-            glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(it.model));
-            glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform3fv(mu.unitHalf, 1, glm::value_ptr(it.unitHalf));
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform3fv(p.unitHalf, 1, glm::value_ptr(it.unitHalf));
             const Color& c = it.source->color;
-            glUniform4f(mu.color, c.r, c.g, c.b, std::clamp(c.a, 0.f, 1.f));
-            glUniform1f(mu.dissolve, std::clamp(it.source->dissolve, 0.f, 1.f));
-            glUniform1f(mu.shine, it.source->shine);
-            glUniform1i(mu.ground, it.source->gameObject().CompareTag("Ground") ? 1 : 0);
+            glUniform4f(p.color, c.r, c.g, c.b, std::clamp(c.a, 0.f, 1.f));
+            if (&p == &effects) {
+                glUniform1f(p.dissolve, std::clamp(it.source->dissolve, 0.f, 1.f));
+                glUniform1f(p.shine, it.source->shine);
+            }
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
@@ -383,20 +463,17 @@ struct Renderer::Impl {
     // soft dark print that grounds the figures. The stencil darkens each pixel once.
     void DrawShadows(const View& view) {
         if (!hasGround) return;
-        const Vector3 L = kLightDirection;
+        const Vector3 L = view.lightDirection;
         Matrix4 flatten(1);
         flatten[1] = Vector4(-L.x / L.y, 0, -L.z / L.y, 0);
         // A little above the ground, over paths and marks laid flat on it.
         const float h = groundY + 0.02f;
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
-        glUniform1i(mu.flat, 1);
-        glUniform1f(mu.dissolve, 0);
-        glUniform1f(mu.shine, 0);
-        glUniform4f(mu.color, 0.02f, 0.04f, 0.0f, 0.32f);
+        glUseProgram(flat.id);
+        glUniformMatrix4fv(flat.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
+        glUniform4f(flat.color, 0.02f, 0.04f, 0.0f, 0.32f);
         const glm::mat3 identity(1.f);
-        glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(flat.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 0, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
@@ -411,15 +488,14 @@ struct Renderer::Impl {
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
             const Matrix4 model = flatten * it.model;
-            glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniform3fv(mu.unitHalf, 1, glm::value_ptr(it.unitHalf));
+            glUniformMatrix4fv(flat.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniform3fv(flat.unitHalf, 1, glm::value_ptr(it.unitHalf));
             glBindVertexArray(it.shadowMesh->vao);
             glDrawElements(GL_TRIANGLES, it.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
         }
         glBindVertexArray(0);
         glDisable(GL_STENCIL_TEST);
-        glUniform1i(mu.flat, 0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -427,7 +503,6 @@ struct Renderer::Impl {
     void Draw(const World& world, int w, int h) {
         const View view = FindView(w, h);
         batch.drawCalls = 0;
-        DrawSky(view);
         CollectMeshes(world, view);
 
         // Solid geometry: meshes, then line strings, depth tested and written.
@@ -437,6 +512,8 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         DrawMeshList(view, opaque);
         DrawShadows(view);
+        DrawSky(view);
+        glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DrawLines(world, view.info, batch);
@@ -461,15 +538,11 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
-    m.meshProgram = LinkProgram(kMeshVertex, kMeshFragment, error);
-    if (!m.meshProgram) return false;
-    if (!m.batch.Init(error)) {
-        glDeleteProgram(m.meshProgram);
+    if (!m.lit.Build("", error) || !m.ground.Build("#define GROUND 1\n", error) ||
+        !m.effects.Build("#define EFFECTS 1\n", error) || !m.flat.Build("#define FLAT 1\n", error) || !m.batch.Init(error)) {
+        for (MeshProgram* p : {&m.lit, &m.ground, &m.effects, &m.flat}) p->Free();
         return false;
     }
-    auto loc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
-    m.mu = {loc("uModel"), loc("uViewProjection"), loc("uNormalMatrix"), loc("uUnitHalf"), loc("uColor"),
-            loc("uLightDirection"), loc("uEye"), loc("uDissolve"), loc("uShine"), loc("uFogColor"), loc("uFogRange"), loc("uFlat"), loc("uGround")};
     m.box = UploadMesh(MakeBox());
     m.plane = UploadMesh(MakePlane());
     m.sphere = UploadMesh(MakeSphere(24, 16));

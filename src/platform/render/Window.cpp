@@ -232,8 +232,4 @@ void Window::KeepAwake(bool on) {
     else SDL_EnableScreenSaver();
 }
 
-void Window::ShowWarning(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), impl_->window);
-}
-
 }  // namespace platform::render

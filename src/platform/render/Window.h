@@ -58,8 +58,6 @@ public:
     void SetVsync(bool on);
     // Keeps the screen from blanking while the game runs (true) or lets it (false).
     static void KeepAwake(bool on);
-    // A warning box over the window with one OK button; returns when it is closed.
-    void ShowWarning(const std::string& title, const std::string& text);
 
 private:
     struct Impl;

@@ -58,6 +58,11 @@ bool JsonValue::Parse(const std::string& text, JsonValue& out, std::string& erro
         }
         return !tooDeep;
     };
+    // The parser takes a NUL for the end of the text: what follows would be dropped unseen.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = "not valid JSON: a NUL byte at offset " + std::to_string(nul);
+        return false;
+    }
     nlohmann::ordered_json j;
     try {
         j = nlohmann::ordered_json::parse(text, guard);

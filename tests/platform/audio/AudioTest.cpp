@@ -193,6 +193,20 @@ TEST_F(AudioTest, SoundManagerPlaysEffectsAtTheGivenOrDefaultVolume) {
     }
 }
 
+// Hours of headless play: the record keeps the latest sounds, not all of them.
+TEST_F(AudioTest, TheRecordOfALongRunKeepsItsLatestSoundsOnly) {
+    AudioClipRef twang = Clip("twang", 0.01f), thud = Clip("thud", 0.01f);
+    const size_t plays = 5 * RecordingAudioBackend::kKeep;
+    for (size_t i = 0; i < plays; ++i) {
+        SoundManager::PlaySound(i + 1 == plays ? thud : twang);
+        if (i % 64 == 0) w.Frames(1);  // voices run out and leave the mixer
+    }
+    EXPECT_LE(rec().records().size(), 2 * RecordingAudioBackend::kKeep);
+    EXPECT_GE(rec().records().size(), RecordingAudioBackend::kKeep);
+    ASSERT_FALSE(rec().records().empty());
+    EXPECT_EQ(rec().records().back().clip, "thud") << "the newest is kept";
+}
+
 TEST_F(AudioTest, DelayedOneShotsWaitRealTimeAndEndWithTheirSource) {
     AudioClipRef spawn = Clip("spawn", 1);
     AudioSource* boss = Source("Boss");
