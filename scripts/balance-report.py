@@ -173,7 +173,9 @@ def main():
     coin_values = [float(x) for line in clines for x in line[2:] if x != "NaN"]
     coin_top = int(1.15 * max([p for _, p in prices] + coin_values + [1]))
     with open(plot, "w") as f:
-        f.write(f"""set terminal pngcairo size 1100,560 font 'DejaVu Sans,10'
+        f.write(f"""set terminal pngcairo size 1200,640 font 'DejaVu Sans,10'
+set bmargin 9
+set rmargin 6
 set datafile missing 'NaN'
 set grid ytics
 set key top left
