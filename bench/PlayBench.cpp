@@ -56,16 +56,16 @@ void PlayRuns(benchmark::State& state, bool busy, double seconds, int maxWaves =
 
 // Target: 2000x real time or more.
 void BM_PlayBusyGoblin600s(benchmark::State& state) { PlayRuns(state, true, 600); }
-BENCHMARK(BM_PlayBusyGoblin600s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayBusyGoblin600s)->Unit(benchmark::kMillisecond);
 
 // The fight as first measured on the arena with three goblins placed in it: one
 // wave, then the shots go on into the bodies.
 void BM_PlayOneWaveGoblin600s(benchmark::State& state) { PlayRuns(state, true, 600, 1); }
-BENCHMARK(BM_PlayOneWaveGoblin600s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayOneWaveGoblin600s)->Unit(benchmark::kMillisecond);
 
 // Target: 5000x real time or more.
 void BM_PlayIdleArena600s(benchmark::State& state) { PlayRuns(state, false, 600); }
-BENCHMARK(BM_PlayIdleArena600s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayIdleArena600s)->Unit(benchmark::kMillisecond);
 
 // Target: 32 MB or less, and no growth from 10 minutes to two hours.
 void BM_PlayMemoryOfATwoHourFight(benchmark::State& state) {

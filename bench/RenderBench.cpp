@@ -1,10 +1,12 @@
 // Frames per second of the renderer at 1280x720 on whatever OpenGL this machine
-// has (Mesa's llvmpipe without a GPU): a scene held mid-drag, against a frame
-// that only clears the screen, in the same run. Needs an X server (xvfb-run);
-// without one the benchmarks report an error and measure nothing.
-//     xvfb-run -a -s "-screen 0 1280x720x24" build/archery_bench --benchmark_filter=Render
+// has (Mesa's llvmpipe without a GPU): a scene held mid-drag, and a busy stage
+// of the scripted fight, against a frame that only clears the screen, in the
+// same run. Needs an X server (xvfb-run); without one the benchmarks report an
+// error and measure nothing. Two cores, as the target is set:
+//     LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 build/archery_bench --benchmark_filter=Render
 #ifdef ARCHERY_HAS_RENDER
 #include "BenchSupport.h"
+#include "ScriptedFight.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -81,19 +83,25 @@ void BM_RenderClearOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& boot, const std::string& scene) {
-    Gl& gl = Gl::Get();
-    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
-    std::string error;
-    auto world = SceneMidDrag(boot, scene, error);
-    if (!world) return state.SkipWithError(("scene " + scene + " does not load: " + error).c_str());
+// Whole frames of the running world, timed until GL has drawn them.
+void TimeFrames(benchmark::State& state, Gl& gl) {
     for (auto _ : state) {
         gl.renderer->Render();
         gl.renderer->Finish();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = gl.renderer->stats().meshes;
+    state.counters["culled"] = gl.renderer->stats().culled;
     state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+}
+
+void BM_RenderSceneMidDrag(benchmark::State& state, const std::string& boot, const std::string& scene) {
+    Gl& gl = Gl::Get();
+    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    std::string error;
+    auto world = SceneMidDrag(boot, scene, error);
+    if (!world) return state.SkipWithError(("scene " + scene + " does not load: " + error).c_str());
+    TimeFrames(state, gl);
 }
 BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Goblin, std::string(), std::string("Goblin"))
     ->Unit(benchmark::kMillisecond)
@@ -104,6 +112,19 @@ BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, Test, std::string("TestBoot"), std::str
 BENCHMARK_CAPTURE(BM_RenderSceneMidDrag, RenderDemo, std::string(), std::string("RenderDemo"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A busy stage: the scripted fight 40 s in (a wave of goblins drawing, the
+// bodies of the waves before at their feet, arrows in them), the player mid-draw.
+void BM_RenderBusyGoblin(benchmark::State& state) {
+    Gl& gl = Gl::Get();
+    if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    bench::ScriptedFight fight(true);
+    if (!fight.ok()) return state.SkipWithError(("the fight does not start: " + fight.error).c_str());
+    fight.Play(40);
+    fight.PlayToMidDraw();
+    TimeFrames(state, gl);  // the target is 120 frames per second or more on two cores
+}
+BENCHMARK(BM_RenderBusyGoblin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 #endif

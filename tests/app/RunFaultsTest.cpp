@@ -107,7 +107,9 @@ TEST_F(RunFaults, ARunWhoseProgressWasNotSavedEndsWithCodeThreeAndSaysSoLast) {
 TEST_F(RunFaults, ScreenshotRunsWriteTheDumpAndPrintNoWaylandNoise) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path png = dir / "shot.png", dump = dir / "state.json";
-    const std::string cmd = "XDG_RUNTIME_DIR='" + (dir / "no-runtime").string() + "' xvfb-run -a -s '-screen 0 640x360x24' '" +
+    // As the screenshot tests: sanitizer builds skip the leak report of the GL driver and D-Bus.
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_RUNTIME_DIR='" +
+                            (dir / "no-runtime").string() + "' xvfb-run -a -s '-screen 0 640x360x24' '" +
                             ARCHERY_BINARY + "' --screenshot '" + png.string() + "' --frames 2 --width 640 --height 360 " +
                             "--dump-state '" + dump.string() + "' --save-dir '" + (dir / "save").string() + "' >'" +
                             (dir / "log.txt").string() + "' 2>&1";

@@ -23,17 +23,38 @@ namespace platform::render {
 
 namespace {
 
+// INSTANCED takes each mesh's placement and colour from per-instance
+// attributes: many copies of one shape go in one draw.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
+#ifdef INSTANCED
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec3 iUnitHalf;
+out vec4 vColor;
+#else
+uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec3 uUnitHalf;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vUnit;
 void main() {
+#ifdef INSTANCED
+    mat4 uModel = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 uNormalMatrix = mat3(iNormal0, iNormal1, iNormal2);
+    vec3 uUnitHalf = iUnitHalf;
+    vColor = iColor;
+#endif
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -46,7 +67,12 @@ constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUnit;
+#ifdef INSTANCED
+in vec4 vColor;
+#define uColor vColor
+#else
 uniform vec4 uColor;
+#endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -210,7 +236,7 @@ struct MeshProgram {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, lightColor = -1,
           ambientSky = -1, ambientGround = -1, eye = -1, dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
     bool Build(const char* defines, std::string& error) {
-        id = LinkProgram(kMeshVertex, (std::string(defines) + kMeshFragment).c_str(), error);
+        id = LinkProgram((std::string(defines) + kMeshVertex).c_str(), (std::string(defines) + kMeshFragment).c_str(), error);
         if (!id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = loc("uModel");
@@ -237,13 +263,26 @@ struct MeshProgram {
 
 struct Renderer::Impl {
     bool ready = false;
-    // Plain lit meshes, the ground, meshes dissolving or shining, and shadows.
-    MeshProgram lit, ground, effects, flat;
+    // Plain lit meshes (one at a time, and many copies of one shape at once),
+    // the ground, meshes dissolving or shining, and shadows.
+    MeshProgram lit, litInstanced, ground, effects, flat;
+    // Per-instance data of the frame's instanced draws: model matrix, normal matrix, colour, unit half size.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float unitHalf[3];
+    };
+    std::vector<Instance> instances;
+    GLuint instanceVbo = 0;
     // Round shapes come in two levels of detail: a shape a few pixels across
     // (a preview dot, a far head) needs few triangles, and on a software
     // renderer every vertex counts.
     GpuMesh box, plane, sphere, sphereLow, cylinder, cylinderLow;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
+    // Shadows need only a rough outline, and only on the CPU.
+    MeshData sphereShadow = MakeSphere(8, 4), cylinderShadow = MakeCylinder(8);
+    std::map<int, MeshData> capsuleShadows;  // keyed as capsules
     Batch batch;
     Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -254,7 +293,7 @@ struct Renderer::Impl {
 
     struct Item {
         const GpuMesh* mesh;
-        const GpuMesh* shadowMesh;  // the coarse one: a print on the ground needs no detail
+        const MeshData* shadow;  // a coarse one: a print on the ground needs no detail
         Matrix4 model;
         Vector3 unitHalf;
         const MeshRenderer* source;
@@ -262,6 +301,10 @@ struct Renderer::Impl {
         const MeshProgram* program;
     };
     std::vector<Item> opaque, blended;
+    // Every shadow of the frame, flattened on the CPU, goes to the GPU as one draw.
+    GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+    std::vector<Vector3> shadowPoints, shadowWorld;
+    std::vector<uint32_t> shadowIndices;
     // Height of the ground that receives shadows (the top of the first shown plane or box
     // tagged "Ground"); none: no shadows.
     bool hasGround = false;
@@ -271,7 +314,10 @@ struct Renderer::Impl {
         if (!ready) return;
         for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
-        for (MeshProgram* p : {&lit, &ground, &effects, &flat}) p->Free();
+        for (MeshProgram* p : {&lit, &litInstanced, &ground, &effects, &flat}) p->Free();
+        if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
+        for (GLuint b : {shadowVbo, shadowIbo, instanceVbo})
+            if (b) glDeleteBuffers(1, &b);
         batch.Free();
         textures.Free();
         FreeTarget();
@@ -325,6 +371,13 @@ struct Renderer::Impl {
         return capsules[key] = UploadMesh(low ? MakeCapsule(h, 10, 3) : MakeCapsule(h, 24, 8));
     }
 
+    const MeshData& CapsuleShadow(float halfStraight) {
+        const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
+        auto it = capsuleShadows.find(steps);
+        if (it != capsuleShadows.end()) return it->second;
+        return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
+    }
+
     // Drawn after the solid meshes, at the far plane, so only the pixels they
     // left empty are shaded.
     void DrawSky(const View& view) {
@@ -372,30 +425,32 @@ struct Renderer::Impl {
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
-                    item.mesh = item.shadowMesh = &box;
+                    item.mesh = &box;
+                    item.shadow = &box.cpu;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
-                    item.mesh = item.shadowMesh = &plane;
+                    item.mesh = &plane;
+                    item.shadow = &plane.cpu;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
                     item.mesh = low ? &sphereLow : &sphere;
-                    item.shadowMesh = &sphereLow;
+                    item.shadow = &sphereShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
                 case MeshRenderer::Shape::Cylinder:
                     item.mesh = low ? &cylinderLow : &cylinder;
-                    item.shadowMesh = &cylinderLow;
+                    item.shadow = &cylinderShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
                     if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
                     item.mesh = &Capsule(half, low);
-                    item.shadowMesh = &Capsule(half, true);
+                    item.shadow = &CapsuleShadow(half);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     item.unitHalf = Vector3(1, 1 + half, 1);
                     break;
@@ -424,6 +479,95 @@ struct Renderer::Impl {
         glUniform3fv(p.eye, 1, glm::value_ptr(view.info.eye));
         glUniform3fv(p.fogColor, 1, glm::value_ptr(view.skyHorizon));
         glUniform2f(p.fogRange, 40.f, 160.f);
+    }
+
+    // The solid meshes: plain lit ones grouped by shape (and by a mirrored
+    // transform's winding) into instanced draws, nearest group first, each
+    // near to far inside; the ground and the effects one by one after them.
+    void DrawOpaque(const View& view) {
+        SetView(litInstanced, view);
+        struct Group {
+            const GpuMesh* mesh;
+            bool mirrored;
+            std::vector<const Item*> items;
+        };
+        std::vector<Group> groups;
+        std::vector<Item> rest;
+        for (const Item& it : opaque) {
+            if (it.program != &lit) {
+                rest.push_back(it);
+                continue;
+            }
+            const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0;
+            auto g = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& x) { return x.mesh == it.mesh && x.mirrored == mirrored; });
+            if (g == groups.end()) {
+                groups.push_back({it.mesh, mirrored, {}});
+                g = groups.end() - 1;
+            }
+            g->items.push_back(&it);
+        }
+        instances.clear();
+        for (const Group& g : groups)
+            for (const Item* it : g.items) {
+                Instance in;
+                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it->model)));
+                std::copy_n(glm::value_ptr(it->model), 16, in.model);
+                std::copy_n(glm::value_ptr(normal), 9, in.normal);
+                const Color& c = it->source->color;
+                in.color[0] = c.r;
+                in.color[1] = c.g;
+                in.color[2] = c.b;
+                in.color[3] = std::clamp(c.a, 0.f, 1.f);
+                std::copy_n(glm::value_ptr(it->unitHalf), 3, in.unitHalf);
+                instances.push_back(in);
+            }
+        if (!instances.empty()) {
+            if (!instanceVbo) glGenBuffers(1, &instanceVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                         GL_STREAM_DRAW);
+            glUseProgram(litInstanced.id);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            size_t first = 0;
+            for (const Group& g : groups) {
+                glBindVertexArray(g.mesh->vao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                const auto at = [&](size_t offset) {
+                    return reinterpret_cast<void*>(first * sizeof(Instance) + offset);
+                };
+                for (int k = 0; k < 4; ++k) {
+                    glEnableVertexAttribArray(2 + k);
+                    glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, model) + 16 * k));
+                    glVertexAttribDivisor(2 + k, 1);
+                }
+                for (int k = 0; k < 3; ++k) {
+                    glEnableVertexAttribArray(6 + k);
+                    glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal) + 12 * k));
+                    glVertexAttribDivisor(6 + k, 1);
+                }
+                glEnableVertexAttribArray(9);
+                glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+                glVertexAttribDivisor(9, 1);
+                glEnableVertexAttribArray(10);
+                glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unitHalf)));
+                glVertexAttribDivisor(10, 1);
+                // The meshes wind clockwise as the camera sees their outside; a mirrored transform turns that over.
+                glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+                glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(g.items.size()));
+                // The mesh's own array is drawn one at a time elsewhere (shadows excepted): leave it as it was.
+                for (int k = 2; k <= 10; ++k) glDisableVertexAttribArray(k);
+                ++stats.drawCalls;
+                stats.meshes += static_cast<int>(g.items.size());
+                first += g.items.size();
+            }
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+        }
+        DrawMeshList(view, rest);
     }
 
     void DrawMeshList(const View& view, const std::vector<Item>& items) {
@@ -460,7 +604,8 @@ struct Renderer::Impl {
     }
 
     // Every solid mesh above the ground flattened onto it along the light: a
-    // soft dark print that grounds the figures. The stencil darkens each pixel once.
+    // soft dark print that grounds the figures. The stencil darkens each pixel
+    // once. Flattened on the CPU into one buffer: one draw for all of them.
     void DrawShadows(const View& view) {
         if (!hasGround) return;
         const Vector3 L = view.lightDirection;
@@ -469,17 +614,9 @@ struct Renderer::Impl {
         // A little above the ground, over paths and marks laid flat on it.
         const float h = groundY + 0.02f;
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
-        glUseProgram(flat.id);
-        glUniformMatrix4fv(flat.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
-        glUniform4f(flat.color, 0.02f, 0.04f, 0.0f, 0.32f);
-        const glm::mat3 identity(1.f);
-        glUniformMatrix3fv(flat.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
+        shadowPoints.clear();
+        shadowIndices.clear();
+        std::vector<Vector3>& world = shadowWorld;
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
@@ -487,13 +624,56 @@ struct Renderer::Impl {
             const Vector3 centre(it.model * Vector4(0, 0, 0, 1));
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
-            const Matrix4 model = flatten * it.model;
-            glUniformMatrix4fv(flat.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniform3fv(flat.unitHalf, 1, glm::value_ptr(it.unitHalf));
-            glBindVertexArray(it.shadowMesh->vao);
-            glDrawElements(GL_TRIANGLES, it.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
+            const MeshData& shape = *it.shadow;
+            const auto first = static_cast<uint32_t>(shadowPoints.size());
+            world.clear();
+            for (const Vertex& v : shape.vertices) {
+                world.emplace_back(it.model * Vector4(v.position[0], v.position[1], v.position[2], 1));
+                shadowPoints.emplace_back(flatten * Vector4(world.back(), 1));
+            }
+            // A closed convex shape's print is that of its half lit by the light: the other half's
+            // triangles fall on the same spot. (A mirrored transform turns the winding over.)
+            const float outward = glm::determinant(glm::mat3(it.model)) < 0 ? -1.f : 1.f;
+            for (size_t t = 0; t + 2 < shape.indices.size(); t += 3) {
+                const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
+                const Vector3 n = glm::cross(world[b] - world[a], world[c] - world[a]) * outward;
+                if (glm::dot(n, L) > 0) continue;
+                shadowIndices.insert(shadowIndices.end(), {first + a, first + b, first + c});
+            }
         }
+        if (shadowIndices.empty()) return;
+        if (!shadowVao) {
+            glGenVertexArrays(1, &shadowVao);
+            glGenBuffers(1, &shadowVbo);
+            glGenBuffers(1, &shadowIbo);
+            glBindVertexArray(shadowVao);
+            glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+            glVertexAttrib3f(1, 0, 1, 0);
+        }
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowPoints.size() * sizeof(Vector3)), shadowPoints.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(uint32_t)),
+                     shadowIndices.data(), GL_STREAM_DRAW);
+        glUseProgram(flat.id);
+        glUniformMatrix4fv(flat.viewProjection, 1, GL_FALSE, glm::value_ptr(view.info.viewProjection));
+        glUniform4f(flat.color, 0.02f, 0.04f, 0.0f, 0.32f);
+        const Matrix4 identity(1.f);
+        glUniformMatrix4fv(flat.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(flat.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.f)));
+        glUniform3f(flat.unitHalf, 1, 1, 1);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowIndices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
         glBindVertexArray(0);
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);
@@ -510,7 +690,7 @@ struct Renderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        DrawMeshList(view, opaque);
+        DrawOpaque(view);
         DrawShadows(view);
         DrawSky(view);
         glDepthMask(GL_TRUE);
@@ -538,9 +718,10 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
-    if (!m.lit.Build("", error) || !m.ground.Build("#define GROUND 1\n", error) ||
+    if (!m.lit.Build("", error) || !m.litInstanced.Build("#define INSTANCED 1\n", error) ||
+        !m.ground.Build("#define GROUND 1\n", error) ||
         !m.effects.Build("#define EFFECTS 1\n", error) || !m.flat.Build("#define FLAT 1\n", error) || !m.batch.Init(error)) {
-        for (MeshProgram* p : {&m.lit, &m.ground, &m.effects, &m.flat}) p->Free();
+        for (MeshProgram* p : {&m.lit, &m.litInstanced, &m.ground, &m.effects, &m.flat}) p->Free();
         return false;
     }
     m.box = UploadMesh(MakeBox());
