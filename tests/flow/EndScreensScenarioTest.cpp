@@ -4,7 +4,8 @@
 //   stage's rider reaches the archer: the run is dumped every half second, and
 //   the defeat screen opens two seconds after the death with the run's figures;
 //   its Restart loads the arena afresh at full speed;
-// - at the boss stage the boss falls to the archer's arrows: the stage-complete
+// - at the boss stage the boss falls to the arrows of the dragon bow the save
+//   holds (a short fight, whatever the boss's aim): the stage-complete
 //   screen shows the run, Continue closes it and starts a new run, and once a
 //   Strike has taken the boss's summons the spawner ends the world (the next
 //   world loads).

@@ -33,7 +33,7 @@ public:
 
     // Everything, in order; a long headless run (hours of play) keeps only the
     // latest kKeep to 2 x kKeep of them, so its memory stays flat.
-    static constexpr size_t kKeep = 8192;
+    static constexpr size_t kKeep = 2048;
     const std::vector<AudioRecord>& records() const { return records_; }
     // The Play records, all of them or those of one clip.
     std::vector<AudioRecord> Plays(const std::string& clip = {}) const;
