@@ -33,7 +33,18 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
         [](std::string& text) -> std::string { return text.empty() ? "expected a folder, found an empty path" : ""; },
         "DIR");
     cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")->capture_default_str();
-    cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)")->check(folder);
+    cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)")
+        ->check(folder)
+        ->check([](const std::string& dir) -> std::string {
+            if (dir.find("://") == std::string::npos) return "";
+            return "the data folder is a local folder; give an http(s) address for the fetched files with --data-url";
+        });
+    cli.add_option("--data-url", o.dataUrl,
+                   "Fetch the language files from this http(s) address (GET requests) instead of the data folder")
+        ->check([](const std::string& url) -> std::string {
+            if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return "";
+            return "an http:// or https:// address";
+        });
     cli.add_option("--save-dir", o.saveDir,
                    "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)")
         ->check(folder);
