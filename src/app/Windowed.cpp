@@ -160,7 +160,21 @@ int WindowedRun::Finish() {
     return EndOfRun(session->world(), kExitDone);
 }
 
+#ifdef __EMSCRIPTEN__
+WindowedRun* gBrowserRun = nullptr;  // the page's one run, for archery_state
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's (and its test's) view of the running game: the state dump as
+// JSON text, valid until the next call; "{}" before the first scene.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* archery_state() {
+    static std::string text;
+    text = gBrowserRun ? data::DumpState(gBrowserRun->session->world()) : "{}";
+    return text.c_str();
+}
+#endif
 
 int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     auto run = std::make_unique<WindowedRun>();
@@ -213,11 +227,12 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
 #ifdef __EMSCRIPTEN__
     // The browser owns the loop and paces it to the display; the call does not
     // return, and the run stays alive for the page's lifetime.
+    gBrowserRun = run.release();
     emscripten_set_main_loop_arg(
         [](void* r) {
             if (!static_cast<WindowedRun*>(r)->Frame()) emscripten_cancel_main_loop();
         },
-        run.release(), 0, 1);
+        gBrowserRun, 0, 1);
     return kExitDone;
 #else
     FramePacer pacer;
