@@ -1,9 +1,9 @@
 #include "app/SaveShow.h"
 
 #include "economy/Data_LoaderController.h"
+#include "platform/core/NumberText.h"
 #include "platform/store/Prefs.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -15,11 +15,7 @@ using Store = game::Data_LoaderController;
 
 std::string Text(const std::string& v) { return v; }
 std::string Text(int32_t v) { return std::to_string(v); }
-std::string Text(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, ec == std::errc() ? end : buf);
-}
+std::string Text(float v) { return platform::ShortestText(v); }
 
 template <class V>
 void Print(std::ostream& out, const char* title, const Store::Table<V>& table) {

@@ -17,6 +17,10 @@
 #include "platform/render/Window.h"
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -69,19 +73,122 @@ TouchPhase PhaseOf(WindowEvent::Kind k) {
     }
 }
 
+// What the window's frames work on. It lives on the heap: in a browser page
+// the frames run after RunWindowed's own stack has been given back.
+struct WindowedRun {
+    RunOptions options;
+    FrameDriver driver;
+    bool recording = false;
+    Window window;
+    std::unique_ptr<Session> session;
+    Renderer* renderer = nullptr;  // owned by the session's world
+    int drawW = 0, drawH = 0;
+    bool awake = false;  // the display follows the game's sleep timeout
+    bool quit = false;
+    FramePacer::Clock::time_point last;
+    std::vector<WindowEvent> events;
+    std::string error;
+
+    // One frame of the window; false once the session is over. The desktop
+    // loops on it; a browser page calls it once per animation frame.
+    bool Frame();
+    int Finish();
+};
+
+bool WindowedRun::Frame() {
+    if (quit || Application::isQuitting() || session->world().exitCode() != 0) return false;
+    events.clear();
+    window.PollEvents(events);
+    render::CoalesceMoves(events);
+    bool screenshot = false;
+    for (const WindowEvent& e : events) {
+        switch (e.kind) {
+            case WindowEvent::Kind::Quit: quit = true; break;
+            case WindowEvent::Kind::Resized:
+                window.DrawableSize(drawW, drawH);
+                if (recording) renderer->SetOutputSize(drawW, drawH);
+                else Screen::SetSize(drawW, drawH);
+                break;
+            case WindowEvent::Kind::Hover:
+                // A hover moves the pointer only; replays carry touches, so recording ignores it.
+                if (!recording) Input::SetPointer({e.x, e.y});  // screen = framebuffer here
+                break;
+            case WindowEvent::Kind::Key:
+                if (e.key == WindowEvent::Key::Fullscreen) window.ToggleFullscreen();
+                if (e.key == WindowEvent::Key::Screenshot) screenshot = true;
+                break;
+            default: {
+                // Framebuffer pixels to the game's screen (the same unless recording).
+                const Vector2 p(e.x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(drawW, 1)),
+                                e.y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(drawH, 1)));
+                session->Touch(e.finger, PhaseOf(e.kind), p);
+                break;
+            }
+        }
+    }
+    if (quit) return false;
+    if (awake != (Application::sleepTimeout() == Application::kNeverSleep)) {
+        awake = !awake;
+        Window::KeepAwake(awake);
+    }
+    const auto now = FramePacer::Clock::now();
+    const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    if (driver) {
+        if (!driver(*session, [&] { session->Frame(real); })) quit = true;
+    } else {
+        session->Frame(real);  // renders at its end
+    }
+    if (screenshot) {
+        const std::string path = Timestamped(SaveFolder(options));
+        if (SaveFrame(*renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
+        else std::fprintf(stderr, "error: %s\n", error.c_str());
+    }
+    window.Swap();
+    return true;
+}
+
+int WindowedRun::Finish() {
+    if (awake) Window::KeepAwake(false);
+    if (recording) {
+        if (!session->SaveRecording(error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return EndOfRun(session->world(), kExitUsage);
+        }
+        std::printf("session recorded to %s (%lld frames)\n", options.record.c_str(), session->frames());
+    }
+    return EndOfRun(session->world(), kExitDone);
+}
+
+#ifdef __EMSCRIPTEN__
+WindowedRun* gBrowserRun = nullptr;  // the page's one run, for archery_state
+#endif
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's (and its test's) view of the running game: the state dump as
+// JSON text, valid until the next call; "{}" before the first scene.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* archery_state() {
+    static std::string text;
+    text = gBrowserRun ? data::DumpState(gBrowserRun->session->world()) : "{}";
+    return text.c_str();
+}
+#endif
+
 int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
-    const bool recording = !o.record.empty();
+    auto run = std::make_unique<WindowedRun>();
+    run->options = o;
+    run->driver = driver;
+    const bool recording = run->recording = !o.record.empty();
     // A recording that cannot be written is found out now, not after the session.
     if (recording && !CheckOutputs({o.record}, nullptr)) return kExitUsage;
-    Window window;
     render::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
     wo.resizable = true;
     std::string error;
-    if (!window.Open(wo, error)) {
+    if (!run->window.Open(wo, error)) {
         if (recording || driver) {
             std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
             return kExitUsage;
@@ -92,13 +199,13 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     // The game's screen is the window's framebuffer, except in a recording: that
     // keeps the --width x --height the playback will use, stretched to the window.
     RunOptions so = o;
-    int drawW = 0, drawH = 0;
-    window.DrawableSize(drawW, drawH);
+    run->window.DrawableSize(run->drawW, run->drawH);
     if (!recording) {
-        so.width = drawW;
-        so.height = drawH;
+        so.width = run->drawW;
+        so.height = run->drawH;
     }
-    Session session(so, false);
+    run->session = std::make_unique<Session>(so, false);
+    Session& session = *run->session;
     session.WarnWhenUnsaved();
     if (recording) session.Record(o.record);
     // Play differs from game to game unless --seed asks for one sequence; a
@@ -111,79 +218,30 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return kExitUsage;
     }
-    Renderer& renderer = *owned;
-    if (recording) renderer.SetOutputSize(drawW, drawH);
+    run->renderer = owned.get();
+    if (recording) owned->SetOutputSize(run->drawW, run->drawH);
     session.world().AddModule(std::move(owned));
-    window.SetVsync(false);
-    bool awake = false;  // the display follows the game's sleep timeout
-    Window::KeepAwake(awake);
-
-    using Clock = FramePacer::Clock;
+    run->window.SetVsync(false);
+    Window::KeepAwake(run->awake);
+    run->last = FramePacer::Clock::now();
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop and paces it to the display; the call does not
+    // return, and the run stays alive for the page's lifetime.
+    gBrowserRun = run.release();
+    emscripten_set_main_loop_arg(
+        [](void* r) {
+            if (!static_cast<WindowedRun*>(r)->Frame()) emscripten_cancel_main_loop();
+        },
+        gBrowserRun, 0, 1);
+    return kExitDone;
+#else
     FramePacer pacer;
-    auto last = Clock::now();
-    std::vector<WindowEvent> events;
-    bool quit = false;
-    while (!quit && !Application::isQuitting() && session.world().exitCode() == 0) {
-        events.clear();
-        window.PollEvents(events);
-        render::CoalesceMoves(events);
-        bool screenshot = false;
-        for (const WindowEvent& e : events) {
-            switch (e.kind) {
-                case WindowEvent::Kind::Quit: quit = true; break;
-                case WindowEvent::Kind::Resized:
-                    window.DrawableSize(drawW, drawH);
-                    if (recording) renderer.SetOutputSize(drawW, drawH);
-                    else Screen::SetSize(drawW, drawH);
-                    break;
-                case WindowEvent::Kind::Hover:
-                    // A hover moves the pointer only; replays carry touches, so recording ignores it.
-                    if (!recording) Input::SetPointer({e.x, e.y});  // screen = framebuffer here
-                    break;
-                case WindowEvent::Kind::Key:
-                    if (e.key == WindowEvent::Key::Fullscreen) window.ToggleFullscreen();
-                    if (e.key == WindowEvent::Key::Screenshot) screenshot = true;
-                    break;
-                default: {
-                    // Framebuffer pixels to the game's screen (the same unless recording).
-                    const Vector2 p(e.x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(drawW, 1)),
-                                    e.y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(drawH, 1)));
-                    session.Touch(e.finger, PhaseOf(e.kind), p);
-                    break;
-                }
-            }
-        }
-        if (quit) break;
-        if (awake != (Application::sleepTimeout() == Application::kNeverSleep)) {
-            awake = !awake;
-            Window::KeepAwake(awake);
-        }
-        const auto now = Clock::now();
-        const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-        last = now;
-        if (driver) {
-            if (!driver(session, [&] { session.Frame(real); })) quit = true;
-        } else {
-            session.Frame(real);  // renders at its end
-        }
-        if (screenshot) {
-            const std::string path = Timestamped(SaveFolder(o));
-            if (SaveFrame(renderer, path, error)) std::printf("screenshot saved to %s\n", path.c_str());
-            else std::fprintf(stderr, "error: %s\n", error.c_str());
-        }
-        window.Swap();
+    while (run->Frame()) {
         // The game's target frame rate; the window never runs faster.
-        std::this_thread::sleep_until(pacer.Next(Clock::now(), Application::EffectiveFrameRate()));
+        std::this_thread::sleep_until(pacer.Next(FramePacer::Clock::now(), Application::EffectiveFrameRate()));
     }
-    if (awake) Window::KeepAwake(false);
-    if (recording) {
-        if (!session.SaveRecording(error)) {
-            std::fprintf(stderr, "error: %s\n", error.c_str());
-            return EndOfRun(session.world(), kExitUsage);
-        }
-        std::printf("session recorded to %s (%lld frames)\n", o.record.c_str(), session.frames());
-    }
-    return EndOfRun(session.world(), kExitDone);
+    return run->Finish();
+#endif
 }
 
 int RunScreenshot(const RunOptions& o) {

@@ -1,6 +1,7 @@
 #include "economy/Data_LoaderController.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/TextRecord.h"
@@ -62,8 +63,7 @@ bool ParseValue(const std::string& text, float& out) {
     std::string t = Trim(text);
     if (!DropPlus(t)) return false;
     float v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+    if (!platform::ParseFloat(t, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -75,11 +75,7 @@ bool ParseValue(const std::string& text, std::string& out) {
 
 void AppendValue(std::string& out, const std::string& v) { out += v; }
 void AppendValue(std::string& out, int32_t v) { out += std::to_string(v); }
-void AppendValue(std::string& out, float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc() ? end : buf);
-}
+void AppendValue(std::string& out, float v) { out += platform::ShortestText(v); }
 
 }  // namespace
 

@@ -37,6 +37,10 @@ void Show(const platform::Ref<platform::GameObject>& object, bool shown) {
 }
 }  // namespace
 
+void Menu::OnStart() {
+    if (!platform::Application::CanQuit()) Show(btnExit, false);
+}
+
 void Menu::PlaySingleGame() {
     if (!LevelManager::Instance) {
         platform::Debug::LogError("Menu: no LevelManager in the scene, nothing to play");
@@ -64,7 +68,7 @@ void Menu::OpenShop() {
 
 void Menu::CloseShop() {
     Show(btnPlay, true);
-    Show(btnExit, true);
+    Show(btnExit, platform::Application::CanQuit());
     Show(btnShop, true);
     Show(btnMultiplayer, true);
     Show(panelShop, false);

@@ -20,12 +20,14 @@ public:
     // Coins paid for a watched video.
     static constexpr int kVideoCoins = 1000;
 
+    // Hides Exit where the application cannot quit (a browser page).
+    void OnStart() override;
     // Reports the start and loads the level LevelManager chooses.
     void PlaySingleGame();
     void PlayTap();
     // Hides the menu buttons and shows the shop panel.
     void OpenShop();
-    // Shows play, exit, shop and multiplayer again (1v1 and 3v3 stay hidden), hides the shop.
+    // Shows play, exit (where it can quit), shop and multiplayer again (1v1 and 3v3 stay hidden), hides the shop.
     void CloseShop();
     // Offers a rewarded video; its reward is Get500coin.
     void Get500();

@@ -4,12 +4,12 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/RewardBasedVideoAd.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 
-#include <charconv>
 
 namespace game {
 
@@ -28,11 +28,7 @@ GameEvent gLoaded, gStarted, gClosed, gRewarded;
 });
 
 // The amount as its shortest decimal form: 1, 0.5, 12.75.
-std::string Shortest(double amount) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, amount);
-    return std::string(buf, result.ptr);
-}
+std::string Shortest(double amount) { return platform::ShortestText(amount); }
 }  // namespace
 
 GameEvent& AdsManager::onRewardBasedVideoLoaded() { return gLoaded; }

@@ -3,7 +3,7 @@
 // `co_await` the waits below; the world resumes it in frame step 6. A routine
 // ends with its owner component (destroyed, or its object hidden) and never
 // resumes into a destroyed owner. A routine that throws is logged and ended.
-#include <coroutine>
+#include "platform/core/Coroutine.h"
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -28,13 +28,13 @@ public:
     struct promise_type {
         detail::WaitState wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

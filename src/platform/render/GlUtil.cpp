@@ -10,7 +10,12 @@ namespace platform::render {
 
 namespace {
 
+// The shaders keep to the common subset of GLSL 3.30 and ES 3.00; only the first line differs.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\nprecision highp float;\n";
+#endif
 
 GLuint Compile(GLenum type, const char* body, std::string& error) {
     const GLuint s = glCreateShader(type);

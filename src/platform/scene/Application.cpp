@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -71,6 +75,11 @@ int Application::EffectiveFrameRate() { return gTargetFrameRate > 0 ? gTargetFra
 
 void Application::Quit() { gQuitting = true; }
 bool Application::isQuitting() { return gQuitting; }
+#ifdef __EMSCRIPTEN__
+bool Application::CanQuit() { return false; }
+#else
+bool Application::CanQuit() { return true; }
+#endif
 
 int Application::sleepTimeout() { return gSleepTimeout; }
 void Application::SetSleepTimeout(int timeout) { gSleepTimeout = timeout; }
@@ -86,6 +95,11 @@ bool Application::OpenURL(const std::string& url) {
         Debug::Log("link (not opened in a headless run): " + url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page; the link was checked above.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+    return true;
+#else
     // The link is one argument of xdg-open: nothing in it can become a command.
     std::string program = "xdg-open", link = url;
     char* argv[] = {program.data(), link.data(), nullptr};
@@ -100,6 +114,7 @@ bool Application::OpenURL(const std::string& url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 const std::vector<std::string>& Application::openedLinks() { return gLinks; }

@@ -19,6 +19,8 @@ public:
     // Asks the application to end after this frame (windowed play closes its window).
     static void Quit();
     static bool isQuitting();
+    // Whether the application can end itself: not in a browser page, which only its user closes.
+    static bool CanQuit();
 
     // The screen-sleep timeout: kNeverSleep keeps the display awake while the game runs;
     // kSystemSetting leaves it to the system. Windowed play follows it every frame.

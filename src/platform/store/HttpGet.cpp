@@ -1,10 +1,100 @@
 #include "platform/store/HttpGet.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#else
 #include <curl/curl.h>
 
 #include <mutex>
+#endif
 
 namespace platform {
+
+namespace {
+bool HttpScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+}  // namespace
+
+HttpGet::HttpGet(std::string url) : url_(std::move(url)) {}
+HttpGet::~HttpGet() = default;
+
+void HttpGet::Finish(const std::string& error) {
+    done_ = true;
+    error_ = error;
+    if (!error.empty()) body_.clear();
+    transfer_.reset();
+}
+
+#ifdef __EMSCRIPTEN__
+// In a browser page the browser fetches (redirects, limits and all); its
+// callbacks only fill in a box that Poll() reads. A request dropped while in
+// flight leaves the box to the callback, which frees it.
+namespace {
+struct FetchBox {
+    bool finished = false;
+    bool abandoned = false;
+    unsigned short status = 0;
+    std::string body;
+};
+void Finished(emscripten_fetch_t* fetch) {
+    auto* box = static_cast<FetchBox*>(fetch->userData);
+    if (box->abandoned) {
+        delete box;
+    } else {
+        box->finished = true;
+        box->status = fetch->status;
+        if (fetch->numBytes <= HttpGet::kMaxBytes && fetch->data) box->body.assign(fetch->data, fetch->numBytes);
+        else if (fetch->numBytes > HttpGet::kMaxBytes) box->status = 1;  // marks "too large"
+    }
+    emscripten_fetch_close(fetch);
+}
+}  // namespace
+
+struct HttpGet::Transfer {
+    FetchBox* box = nullptr;
+    ~Transfer() {
+        if (box && !box->finished) box->abandoned = true;
+        else delete box;
+    }
+};
+
+std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
+    std::shared_ptr<HttpGet> request(new HttpGet(url));
+    if (!HttpScheme(url)) {
+        request->Finish("\"" + url + "\" is not an http or https address");
+        return request;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->box = new FetchBox;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(kTimeoutSeconds * 1000);
+    attr.userData = t->box;
+    attr.onsuccess = Finished;
+    attr.onerror = Finished;
+    emscripten_fetch(&attr, url.c_str());
+    request->transfer_ = std::move(t);
+    return request;
+}
+
+bool HttpGet::Poll() {
+    if (done_) return true;
+    const FetchBox& box = *transfer_->box;
+    if (!box.finished) return false;
+    if (box.status == 1) Finish(url_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
+    else if (box.status == 0) Finish("cannot fetch " + url_);
+    else if (box.status < 200 || box.status >= 300) Finish("HTTP " + std::to_string(box.status) + " for " + url_);
+    else {
+        body_ = box.body;
+        Finish("");
+    }
+    return true;
+}
+
+#else
 
 struct HttpGet::Transfer {
     CURLM* multi = nullptr;
@@ -22,19 +112,7 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-bool HttpScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 }  // namespace
-
-HttpGet::HttpGet(std::string url) : url_(std::move(url)) {}
-HttpGet::~HttpGet() = default;
-
-void HttpGet::Finish(const std::string& error) {
-    done_ = true;
-    error_ = error;
-    if (!error.empty()) body_.clear();
-    transfer_.reset();
-}
 
 std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
     std::shared_ptr<HttpGet> request(new HttpGet(url));
@@ -102,5 +180,7 @@ bool HttpGet::Poll() {
     }
     return false;
 }
+
+#endif
 
 }  // namespace platform

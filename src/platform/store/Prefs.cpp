@@ -1,5 +1,9 @@
 #include "platform/store/Prefs.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -55,12 +59,22 @@ std::string Timestamp() {
 
 // Renames without ever replacing an existing file.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither the flag nor hard links; the page
+    // runs on one thread, so nothing can take the name between check and rename.
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: a hard link fails if the name is taken.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;
+#endif
 }
 
 // "<base><suffix>", or "<base>-2<suffix>", ... : the first free name, taken atomically by `take`.
@@ -192,6 +206,9 @@ bool ReadWhole(const std::string& path, std::string& out, int& err) {
 }  // namespace
 
 std::string Prefs::DefaultFolder() {
+#ifdef __EMSCRIPTEN__
+    return kBrowserFolder;  // the page mounts the browser's storage there
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return (fs::path(xdg) / "archery-arena").string();
     std::string home;
@@ -271,6 +288,10 @@ bool Prefs::SetString(const std::string& name, const std::string& value) {
     }
     s.warnedWrite = false;
     s.unsaved.clear();
+#ifdef __EMSCRIPTEN__
+    // The file is whole in the page's memory; the browser's storage gets it now.
+    if (s.folder == kBrowserFolder) EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
     return true;
 }
 

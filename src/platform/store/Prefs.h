@@ -24,7 +24,11 @@ public:
 
     // Name of the store's file inside the save folder.
     static constexpr const char* kFileName = "prefs.json";
-    // $XDG_DATA_HOME/archery-arena when that is an absolute path, else ~/.local/share/archery-arena.
+    // In a browser page the saves live here, on the browser's storage (IndexedDB),
+    // which the page mounts before the game starts; every write is copied there.
+    static constexpr const char* kBrowserFolder = "/save";
+    // $XDG_DATA_HOME/archery-arena when that is an absolute path, else
+    // ~/.local/share/archery-arena; kBrowserFolder in a browser page.
     static std::string DefaultFolder();
 
     // Reads the store of `folder` (empty: the default folder). Nothing is
