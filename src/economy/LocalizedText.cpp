@@ -16,8 +16,22 @@ void LocalizedText::OnStart() {
         return;
     }
     if (!LocalizationManager::instance) return;
+    Apply();
+    if (!LocalizationManager::instance->GetIsReady()) StartRoutine(ApplyWhenReady());
+}
+
+void LocalizedText::Apply() {
+    platform::Text* label = gameObject().GetComponent<platform::Text>();
+    if (!label || !LocalizationManager::instance) return;
     label->text = LocalizationManager::instance->GetLocalizedValue(key);
     if (!LocalizationManager::instance->font.empty()) label->font = LocalizationManager::instance->font;
+}
+
+platform::Routine LocalizedText::ApplyWhenReady() {
+    // A load that never succeeds leaves the mark already shown.
+    auto ready = [] { return !LocalizationManager::instance || LocalizationManager::instance->GetIsReady(); };
+    co_await platform::WaitUntil(ready);
+    Apply();
 }
 
 }  // namespace game

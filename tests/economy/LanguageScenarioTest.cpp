@@ -43,8 +43,10 @@ struct Launch {
     std::string languages;  // the stored "Languages"
 };
 
-Launch LaunchGame(const fs::path& dir, const std::string& extra) {
-    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/language-start.json";
+// `scenario`: language-start, or language-start-fetched, which stays longer at the menu: headless frames
+// outrun a GET request, and the menu's labels take their texts when it is in.
+Launch LaunchGame(const fs::path& dir, const std::string& extra, const std::string& scenario = "language-start") {
+    const std::string script = std::string(ARCHERY_TESTS_DIR) + "/scenarios/" + scenario + ".json";
     std::string out;
     const int code = RunArchery("--headless --script " + script + " --save-dir " + (dir / "save").string() +
                                     " --dump-state " + (dir / "state.json").string() + " " + extra,
@@ -103,11 +105,12 @@ TEST(LanguageScenario, WithADataUrlTheLanguageFileComesByGetAndABrokenOneFallsBa
     const fs::path dir = fs::temp_directory_path() / ("archery-lang-url-" + std::to_string(rd()));
     fs::create_directories(dir);
     Locale locale("de_DE.UTF-8");
-    EXPECT_EQ(LaunchGame(dir, "--language ru --data-url " + server.Url()).play, "ИГРАТЬ ПО СЕТИ");
+    EXPECT_EQ(LaunchGame(dir, "--language ru --data-url " + server.Url(), "language-start-fetched").play, "ИГРАТЬ ПО СЕТИ");
     EXPECT_EQ(server.requests(), 1);
 
     server.Serve("/lang/Russian.json", "not JSON");
-    EXPECT_EQ(LaunchGame(dir, "--data-url " + server.Url()).play, "PLAY ONLINE") << "the stored Russian fails: English";
+    EXPECT_EQ(LaunchGame(dir, "--data-url " + server.Url(), "language-start-fetched").play, "PLAY ONLINE")
+        << "the stored Russian fails: English";
     fs::remove_all(dir);
 
     // A URL is not a data folder: the option says where it belongs.

@@ -219,17 +219,22 @@ TEST(Localization, AFolderAddressedByUrlIsFetchedFramesLaterAndLookupsWaitWithTh
     Application::SetSystemLanguage("ru");
     ASSERT_EQ(w.Build(R"({"objects": [{"name": "Loc", "components": [{"type": "LocalizationManager", "Language": [
         {"NameLang": "English", "FileNameLang": "lang/en.json"},
-        {"NameLang": "Russian", "FileNameLang": "lang/ru.json"}]}]}]})"),
+        {"NameLang": "Russian", "FileNameLang": "lang/ru.json"}]}]},
+        {"name": "Play", "components": [{"type": "Text", "text": "design text"}, {"type": "LocalizedText", "key": "PlayTxt"}]}]})"),
               "");
     LocalizationManager& loc = *LocalizationManager::instance;
     EXPECT_FALSE(loc.GetIsReady());
     EXPECT_EQ(loc.GetLocalizedValue("PlayTxt"), ":)") << "the table exists and is empty while the request runs";
+    w.Frames(1);
+    EXPECT_EQ(w.Find("Play")->GetComponent<platform::Text>()->text, ":)") << "a label started during the request";
     for (int i = 0; i < 300 && !loc.GetIsReady(); ++i) {
         w.Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(loc.GetIsReady());
     EXPECT_EQ(loc.GetLocalizedValue("PlayTxt"), "ИГРАТЬ");
+    w.Frames(1);
+    EXPECT_EQ(w.Find("Play")->GetComponent<platform::Text>()->text, "ИГРАТЬ") << "and takes its text once the file is in";
     EXPECT_EQ(server.requests(), 1);
 
     // Served nothing for the chosen language: the English file comes by URL in its place.
