@@ -1,10 +1,13 @@
 #include "app/AutoplayLog.h"
 
+#include "combat/Arrow.h"
 #include "combat/Player.h"
 #include "economy/ShopManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
 #include "enemies/SpawnManager.h"
+#include "economy/Data_LoaderController.h"
+#include "flow/LevelManager.h"
 #include "flow/StatisticController.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
@@ -20,10 +23,25 @@ using game::Player;
 
 namespace {
 
+// How far from a horse's feet, across, an arrow that struck it stays.
+constexpr float kHorseReach = 1.3f;
+
 // The stage label a person reads on the level's HUD; empty where it shows none.
 std::string StageLabel() {
     const game::SpawnManager* spawner = game::SpawnManager::Instance.Get();
     return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : "";
+}
+
+// Where a stuck arrow ended: in an enemy's body part, or against a horse.
+bool StruckAFighter(const game::Arrow& arrow) {
+    const platform::Transform* parent = arrow.transform().parent();
+    if (parent) return parent->gameObject().CompareTag("Enemy");
+    const Vector3 at = arrow.transform().position();
+    for (const game::Horse* h : FindObjectsOfType<game::Horse>()) {
+        const Vector3 d = at - h->transform().position();
+        if (std::abs(d.x) < kHorseReach && std::abs(d.z) < kHorseReach && d.y > 0.2f && d.y < 2.2f) return true;
+    }
+    return false;
 }
 
 std::string Quoted(const std::string& s) {
@@ -62,6 +80,13 @@ void AutoplayLog::Count(F add) {
     if (open_) add(rows_.back());
 }
 
+template <class F>
+void AutoplayLog::CountOrLast(F add) {
+    add(totals_);
+    // Off the stages (the menu's shop between worlds) it goes to the stage the run left.
+    if (open_ || !rows_.empty()) add(rows_.back());
+}
+
 void AutoplayLog::Open(const std::string& world, const std::string& stage) {
     StageRow row = base_;
     row.world = world;
@@ -86,12 +111,24 @@ void AutoplayLog::Close(const std::string& result, double at) {
 }
 
 void AutoplayLog::Finished() {
+    // Normally closed already, when the last world was recorded complete.
+    if (!open_) return;
+    rows_.back().worldCleared = true;
     Close("cleared");
-    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it)
-        if (it->result == "cleared") {
-            it->worldCleared = true;
-            break;
-        }
+}
+
+int AutoplayLog::CompleteWorlds() {
+    const game::LevelManager* levels = game::LevelManager::Instance.Get();
+    if (!levels) return complete_;  // between scenes: as it was
+    int n = 0;
+    for (const game::LevelInfo& info : levels->levelInfos)
+        if (game::Data_LoaderController::GetBool(game::LevelManager::CompleteKey(info.LevelName))) ++n;
+    return n;
+}
+
+bool AutoplayLog::AllWorldsComplete() {
+    const game::LevelManager* levels = game::LevelManager::Instance.Get();
+    return levels && !levels->levelInfos.empty() && CompleteWorlds() == static_cast<int>(levels->levelInfos.size());
 }
 
 int AutoplayLog::stagesCleared() const {
@@ -102,13 +139,21 @@ void AutoplayLog::Observe(long long shots) {
     now_ = World::Current().clock().time;
     Player* player = Player::Instance.Get();
 
+    // A world recorded complete in this frame: the open stage was its last.
+    // (The next scene, already loaded, may be the same world again after the last one.)
+    const int complete = CompleteWorlds();
+    if (complete > complete_ && complete_ >= 0 && open_) {
+        rows_.back().worldCleared = true;
+        Close("cleared");
+        afterLastWorld_ = AllWorldsComplete();
+    }
+    complete_ = complete;
+
     // Which stage is on: the level scene and its label. A new one closes the last as cleared.
-    if (player && !player->isDead) {
+    if (player && !player->isDead && !afterLastWorld_) {
         const std::string world = SceneManager::GetActiveSceneName();
         const std::string stage = StageLabel();
         if (openKey_ != world + "\n" + stage) {
-            // The next world's scene straight after a stage: that stage was its world's last.
-            if (open_ && rows_.back().world != world) rows_.back().worldCleared = true;
             Close("cleared");
             Open(world, stage);
         }
@@ -124,7 +169,8 @@ void AutoplayLog::Observe(long long shots) {
         const long long coins = wallet->GetCoin();
         if (coins_ >= 0 && coins != coins_) {
             const long long change = coins - coins_;
-            Count([&](StageRow& r) { (change > 0 ? r.coinsEarned : r.coinsSpent) += std::llabs(change); });
+            CountOrLast([&](StageRow& r) { (change > 0 ? r.coinsEarned : r.coinsSpent) += std::llabs(change); });
+            if (!open_ && !rows_.empty()) rows_.back().coins = coins;
         }
         coins_ = coins;
     }
@@ -142,7 +188,6 @@ void AutoplayLog::Observe(long long shots) {
         });
     }
 
-    // Hits: every drop of an enemy's or a horse's health.
     std::erase_if(tracked_, [](const Tracked& t) { return !t.who; });
     auto follow = [&](Component* who, float health) {
         auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.who.Get() == who; });
@@ -152,13 +197,21 @@ void AutoplayLog::Observe(long long shots) {
         }
         if (health < it->health) {
             const float drop = it->health - health;
-            Count([&](StageRow& r) {
-                ++r.hits;
-                r.damageDealt += drop;
-            });
+            Count([&](StageRow& r) { r.damageDealt += drop; });
         }
         it->health = health;
     };
+    // Hits: the player's arrows that stuck in an enemy, or where a horse stood
+    // (an arrow that strikes a horse stays in the air where it struck). The
+    // skills' strikes deal damage but are no arrows.
+    std::erase_if(arrows_, [](const platform::Ref<game::Arrow>& a) { return !a; });
+    for (game::Arrow* a : FindObjectsOfType<game::Arrow>()) {
+        if (!a->stuck() || !player || a->parentCharacter.Get() != player) continue;
+        if (std::find(arrows_.begin(), arrows_.end(), a) != arrows_.end()) continue;
+        arrows_.emplace_back(a);
+        if (StruckAFighter(*a)) Count([&](StageRow& r) { ++r.hits; });
+    }
+    // Damage dealt: every drop of an enemy's or a horse's health, skills included.
     // The dead too: the killing blow lands in the frame they die.
     for (game::Enemy* e : FindObjectsOfType<game::Enemy>()) follow(e, e->Health);
     for (game::Horse* h : FindObjectsOfType<game::Horse>()) follow(h, h->Health);

@@ -13,6 +13,10 @@ namespace platform {
 class Component;
 }
 
+namespace game {
+class Arrow;
+}
+
 namespace app {
 
 struct StageRow {
@@ -25,10 +29,10 @@ struct StageRow {
     std::string result;    // cleared, defeat, left (to the menu), unfinished
     double seconds = 0;    // game time in the stage
     long long shots = 0;
-    long long hits = 0;    // hits on enemies and horses
+    long long hits = 0;    // the player's arrows that struck an enemy or a horse
     int kills = 0;
     int headshots = 0;     // kills by a head hit
-    double damageDealt = 0;
+    double damageDealt = 0;  // health taken from enemies and horses, by arrows and skills
     double damageTaken = 0;
     int deaths = 0;
     long long coinsEarned = 0;
@@ -68,6 +72,12 @@ private:
     // Adds to the open row (if any) and to the totals.
     template <class F>
     void Count(F add);
+    // The same, or to the last row when none is open.
+    template <class F>
+    void CountOrLast(F add);
+    // Worlds of the level list recorded complete.
+    int CompleteWorlds();
+    bool AllWorldsComplete();
 
     StageRow base_;
     std::vector<StageRow> rows_;
@@ -79,12 +89,15 @@ private:
 
     long long shots_ = 0;
     long long coins_ = -1;
+    int complete_ = -1;           // worlds complete when last looked (-1: not looked yet)
+    bool afterLastWorld_ = false; // every world complete: no further stage rows
     platform::Ref<platform::Component> stats_;
     int kills_ = 0, headshots_ = 0;
     platform::Ref<platform::Component> player_;
     float playerHealth_ = 0;
     bool playerDead_ = false;
     std::vector<Tracked> tracked_;
+    std::vector<platform::Ref<game::Arrow>> arrows_;  // the player's arrows already counted
 };
 
 }  // namespace app

@@ -24,12 +24,30 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
             return {};
         },
         "FRAMES");
-    cli.add_option("--frames", o.frames, "Headless: frames to run; with --screenshot: the frame to render")
+    cli.add_option("--frames", o.frames,
+                   "Headless: frames to run; with --script: the frame the script stops at; with --screenshot: the frame to render")
         ->check(wholeFrames);
+    // An empty folder would fall back to the default one: a script whose variable is unset would play on
+    // the player's own save.
+    const CLI::Validator folder(
+        [](std::string& text) -> std::string { return text.empty() ? "expected a folder, found an empty path" : ""; },
+        "DIR");
     cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")->capture_default_str();
-    cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)");
+    cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)")
+        ->check(folder)
+        ->check([](const std::string& dir) -> std::string {
+            if (dir.find("://") == std::string::npos) return "";
+            return "the data folder is a local folder; give an http(s) address for the fetched files with --data-url";
+        });
+    cli.add_option("--data-url", o.dataUrl,
+                   "Fetch the language files from this http(s) address (GET requests) instead of the data folder")
+        ->check([](const std::string& url) -> std::string {
+            if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return "";
+            return "an http:// or https:// address";
+        });
     cli.add_option("--save-dir", o.saveDir,
-                   "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)");
+                   "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)")
+        ->check(folder);
     // A missing scenario is reported by its loader: bad data (exit 2), like a missing scene.
     cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)");
     cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends");

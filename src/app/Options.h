@@ -13,6 +13,7 @@ struct RunOptions {
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string dataDir;
+    std::string dataUrl;
     std::string saveDir;
     std::string script;
     std::string dumpState;

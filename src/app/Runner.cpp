@@ -132,7 +132,8 @@ int RunScript(const RunOptions& o) {
     int code = 0;
     if (!session.Start(plan.scenario.scene, plan.seed, plan.saveDir, code)) return code;
     std::string error;
-    if (!session.Play(plan.scenario, plan.frameTime, -1, error)) {
+    // --frames limits a headless script as it does a screenshot run.
+    if (!session.Play(plan.scenario, plan.frameTime, o.frames.value_or(-1), error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return EndOfRun(session.world(), kExitUsage);
     }

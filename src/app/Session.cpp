@@ -63,6 +63,7 @@ bool Session::Start(const std::string& scene, uint64_t seed, const std::string& 
     e.screenWidth = options_.width;
     e.screenHeight = options_.height;
     e.dataDir = options_.dataDir;
+    e.dataUrl = options_.dataUrl;
     e.saveDir = saveDir;
     e.language = options_.language;
     world_ = Engine::CreateWorld(e);

@@ -8,6 +8,7 @@
 #include "platform/data/Registry.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/store/DataFetch.h"
 #include "platform/store/HttpGet.h"
 
 #include <memory>
@@ -95,7 +96,7 @@ platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
         }
     for (size_t i = 0; i < files.size(); ++i) {
         std::string path, text, error;
-        bool ok = DataDir::Resolve(DataDir::Path(), files[i], path, error);
+        bool ok = DataDir::Resolve(platform::DataFetch::Base(), files[i], path, error);
         if (ok && DataDir::IsUrl(path)) {
             std::shared_ptr<platform::HttpGet> get = platform::HttpGet::Start(path);
             while (!get->Poll()) co_await platform::NextFrame();

@@ -7,7 +7,8 @@
 // A language file that is missing or broken is reported in one error line and
 // the English file is loaded in its place; where even that fails every lookup
 // gives ":)". The file comes from the data folder, read at once, or fetched by
-// a GET request when the folder is addressed by URL (done frames later).
+// a GET request when that folder (or --data-url) is addressed by URL, done
+// frames later.
 #include "economy/Languages.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"

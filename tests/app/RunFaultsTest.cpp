@@ -72,6 +72,9 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
         {"a dump step that cannot be written",
          "--headless --script " + Put("f.json", R"({"steps": [{"frames": 5}, {"dump": "/proc/no/such/dump.json"}]})"), 1,
          "cannot write /proc/no/such/dump.json"},
+        {"an empty save folder, which would mean the player's own",
+         "--headless --frames 5 --save-dir ''", 1, "--save-dir: expected a folder, found an empty path"},
+        {"an empty data folder", "--headless --frames 5 --data-dir ''", 1, "--data-dir: expected a folder, found an empty path"},
         {"a recording beside a screenshot", "--screenshot " + (dir / "x.png").string() + " --record " + (dir / "r.json").string(),
          1, "--record records a windowed session; it cannot go with --headless, --script or --screenshot"},
     };
@@ -86,6 +89,16 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
         EXPECT_EQ(out.find("error: "), out.rfind("error: ")) << "one message: " << out;
         EXPECT_LT(out.size(), 400u) << "a plain message: " << out;
     }
+}
+
+TEST_F(RunFaults, FramesStopAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
+    const std::string script =
+        Put("long.json", R"({"scene": "Init", "steps": [{"frames": 50}, {"frames": 50}]})");
+    std::string out;
+    ASSERT_EQ(Run("--headless --frames 30 --script " + script, out), 0) << out;
+    EXPECT_NE(out.find(": 30 frames,"), std::string::npos) << out;
+    ASSERT_EQ(Run("--headless --script " + script, out), 0) << out;
+    EXPECT_NE(out.find(": 100 frames,"), std::string::npos) << out;
 }
 
 TEST_F(RunFaults, ARunWhoseProgressWasNotSavedEndsWithCodeThreeAndSaysSoLast) {

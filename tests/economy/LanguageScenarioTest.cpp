@@ -1,6 +1,7 @@
 // The first launch from outside: the locale (or --language) picks the texts,
 // the choice is stored, and a later launch keeps it.
 #include "support/ArcheryBinary.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -92,6 +93,28 @@ TEST(LanguageScenario, AFreshSaveTakesTheLocaleOrTheLanguageOptionAndALaterLaunc
         EXPECT_EQ(later.languages, c.languages);
         fs::remove_all(dir);
     }
+}
+
+TEST(LanguageScenario, WithADataUrlTheLanguageFileComesByGetAndABrokenOneFallsBackToEnglish) {
+    testing_support::LocalHttpServer server;
+    server.Serve("/lang/Russian.json", R"({"items": {"p": {"key": "PlayTxt", "value": "ИГРАТЬ ПО СЕТИ"}}})");
+    server.Serve("/lang/English.json", R"({"items": {"p": {"key": "PlayTxt", "value": "PLAY ONLINE"}}})");
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("archery-lang-url-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    Locale locale("de_DE.UTF-8");
+    EXPECT_EQ(LaunchGame(dir, "--language ru --data-url " + server.Url()).play, "ИГРАТЬ ПО СЕТИ");
+    EXPECT_EQ(server.requests(), 1);
+
+    server.Serve("/lang/Russian.json", "not JSON");
+    EXPECT_EQ(LaunchGame(dir, "--data-url " + server.Url()).play, "PLAY ONLINE") << "the stored Russian fails: English";
+    fs::remove_all(dir);
+
+    // A URL is not a data folder: the option says where it belongs.
+    std::string out;
+    EXPECT_EQ(RunArchery("--headless --frames 1 --data-dir " + server.Url() + " --save-dir " + dir.string(), out), 1);
+    EXPECT_NE(out.find("--data-url"), std::string::npos) << out;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -292,3 +292,30 @@ TEST(SystemLanguage, TheLocaleComesFromTheFirstSetVariableInPosixOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TextAt(TestWorld& w, const std::string& path) {
+    platform::GameObject* o = w.Find(path);
+    return o && o->GetComponent<platform::Text>() ? o->GetComponent<platform::Text>()->text : "(no label at " + path + ")";
+}
+
+TEST(Localization, TheGamesScenesShowTheChosenLanguageFromTheStartUpSceneOn) {
+    TestWorld w;
+    Application::SetSystemLanguage("ru_RU.UTF-8");
+    w.LoadScene("Init");
+    w.Frames(1);
+    EXPECT_EQ(TextAt(w, "Canvas/Loading"), "Загрузка...");
+    w.Seconds(3.2);
+    EXPECT_EQ(TextAt(w, "Canvas/Play/Label"), "ИГРАТЬ");
+    platform::SceneManager::LoadScene("Goblin");
+    w.Frames(2);
+    EXPECT_EQ(TextAt(w, "Level/Canvas/HelpText"), "Тяни вниз - целься, отпусти - стреляй");
+    // A hidden panel takes its text when it is first shown.
+    w.Find("Level/Canvas/PausePanel")->SetActive(true);
+    w.Frames(1);
+    EXPECT_EQ(TextAt(w, "Level/Canvas/PausePanel/Card/Heading"), "ПАУЗА");
+    EXPECT_EQ(TextAt(w, "Level/Canvas/StageLabel"), "Level - 1") << "the stage's own name is not translated";
+}
+
+}  // namespace

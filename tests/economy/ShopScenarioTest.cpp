@@ -1,7 +1,8 @@
-// The shop from outside: the binary starts on a save holding 2000 coins, a
+// The shop from outside: the binary starts on a save holding 20000 coins, a
 // finger opens the shop, buys the second bow, closes the shop and plays; in
 // the arena the player holds that bow and its first arrow carries the bonus,
-// and the saved record shows the coins spent and the equip keys.
+// and the saved record shows the coins spent and the equip keys. Price and
+// bonus are the catalogue's own.
 #include "support/ArcheryBinary.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@ namespace {
 class ShopScenario : public testing_support::BinaryRun {};
 
 TEST_F(ShopScenario, TheSecondBowBoughtInTheMenuIsHeldInTheArenaAndItsArrowsHitHarder) {
-    fs::copy(std::string(ARCHERY_TESTS_DIR) + "/scenarios/saves/coins-2000", save);
+    const nlohmann::json recurve =
+        nlohmann::json::parse(ReadText(fs::path(ARCHERY_SOURCE_DATA) / "catalogue" / "bows.json"))["Bows"][1];
+    ASSERT_EQ(recurve["Id"], "Bow_Recurve");
+    const int price = recurve["Price"];
+    const double bonus = recurve["parametrWeapon"]["damage"];
+    fs::copy(std::string(ARCHERY_TESTS_DIR) + "/scenarios/saves/coins-20000", save);
     const ScriptedRun run = RunScenario("shop-buy-bow");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("arrow loosed"), std::string::npos) << run.out;
@@ -33,12 +39,15 @@ TEST_F(ShopScenario, TheSecondBowBoughtInTheMenuIsHeldInTheArenaAndItsArrowsHitH
     for (const nlohmann::json& o : state["objects"])
         if (const nlohmann::json* arrow = dump::Component(o, "Arrow"); arrow && (*arrow)["parentCharacter"] == "Skin_Archer")
             damages.push_back((*arrow)["damage"]);
-    EXPECT_EQ(damages, (std::vector<double>{25 + 5})) << "the arrow's own 25 and the recurve's 5";
+    EXPECT_EQ(damages, (std::vector<double>{25 + bonus})) << "the arrow's own 25 and the recurve's bonus";
 
     const Result saved = Run("save show" + SaveOption());
     ASSERT_EQ(saved.code, 0) << saved.out;
-    for (const char* line : {"Coin = 500", "Buy_Bow_Recurve = 1", "Equip_Bow_Recurve = 1", "Equip_Bow_Wood = 0",
-                             "Equip_Bow_Composite = 0", "Equip_Bow_Dragon = 0", "Equip_Skin_Archer = 1"})
+    const std::vector<std::string> lines = {"Coin = " + std::to_string(20000 - price), "Buy_Bow_Recurve = 1",
+                                            "Equip_Bow_Recurve = 1",  "Equip_Bow_Wood = 0",
+                                            "Equip_Bow_Composite = 0", "Equip_Bow_Dragon = 0",
+                                            "Equip_Skin_Archer = 1"};
+    for (const std::string& line : lines)
         EXPECT_NE(saved.out.find(line), std::string::npos) << line << "\n" << saved.out;
 }
 

@@ -11,12 +11,14 @@
 #include "economy/ItemShop.h"
 #include "economy/ShopController.h"
 #include "economy/ShopManager.h"
+#include "economy/SkinSO.h"
 #include "economy/WeaponSO.h"
 #include "enemies/SelectedEnemy.h"
 #include "flow/UiTap.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,7 @@ protected:
     static Color Tint(GameObject* tab) { return tab->GetComponent<Image>()->color; }
     static int Taps() { return static_cast<int>(Audio::Recording()->Plays("tap").size()); }
     static int Wallet() { return ShopManager::Instance->GetCoin(); }
+    static const game::Weapons& Bow(size_t i) { return game::DB::Instance->Bows->Bows.at(i); }
     // "key=value" for each key, "key absent" for those not stored.
     static std::string Keys(std::initializer_list<std::string> keys) {
         std::string out;
@@ -91,8 +95,9 @@ TEST_F(Shop, OpensOnTheBowsOneTileEachWithItsFiguresAndOnlyTheDefaultOwned) {
     ASSERT_EQ(Tiles().size(), 4u);
     EXPECT_EQ(TileText(0, "Name"), "Hunter's bow");
     EXPECT_EQ(TileText(1, "Name"), "Recurve bow");
-    EXPECT_EQ(TileText(1, "Description"), "Curved limbs store more of the draw. Damage\xc2\xa0+5");
-    EXPECT_EQ(TileText(1, "Price/Amount"), "1500");
+    EXPECT_EQ(TileText(1, "Description"), "Curved limbs store more of the draw. Damage\xc2\xa0+" +
+                                              platform::math::FormatGeneral(Bow(1).parametrWeapon.damage));
+    EXPECT_EQ(TileText(1, "Price/Amount"), std::to_string(Bow(1).Price));
     EXPECT_NE(Tile(1)->GetComponent<game::ItemShop>()->Icon->sprite, nullptr);
     EXPECT_EQ(TileState(0), "Equiped");
     for (size_t i = 1; i < 4; ++i) EXPECT_EQ(TileState(i), "Buy") << i;
@@ -106,15 +111,17 @@ TEST_F(Shop, OpensOnTheBowsOneTileEachWithItsFiguresAndOnlyTheDefaultOwned) {
 }
 
 TEST_F(Shop, BowsAreBoughtInListOrderOnlyAndAnExactBalanceIsEnough) {
-    ShopManager::Instance->AddCoin(1500 + 4000);
+    const int recurve = Bow(1).Price, composite = Bow(2).Price;
+    ASSERT_LT(recurve + composite, Bow(3).Price) << "the dragon bow stays out of reach";
+    ShopManager::Instance->AddCoin(recurve + composite);
     w.Frames(1);
-    EXPECT_EQ(Label(), "5500");
+    EXPECT_EQ(Label(), std::to_string(recurve + composite));
 
     // The composite bow waits for the recurve: nothing is bought, nothing said.
     int taps = Taps();
     TapTile(2, "Buy");
     EXPECT_EQ(Taps(), taps + 1);
-    EXPECT_EQ(Wallet(), 5500);
+    EXPECT_EQ(Wallet(), recurve + composite);
     EXPECT_FALSE(Store::HasKey("Buy_Bow_Composite"));
     EXPECT_FALSE(w.Logged("Dont Preivous Buy"));
     EXPECT_EQ(TileText(2, "Buy/Label"), "LOCKED");
@@ -124,10 +131,10 @@ TEST_F(Shop, BowsAreBoughtInListOrderOnlyAndAnExactBalanceIsEnough) {
     taps = Taps();
     TapTile(1, "Buy");
     EXPECT_EQ(Taps(), taps + 2) << "the buy and the equip";
-    EXPECT_EQ(Wallet(), 4000);
+    EXPECT_EQ(Wallet(), composite);
     EXPECT_EQ(Keys({"Coin", "Buy_Bow_Recurve", "Equip_Bow_Recurve", "Equip_Bow_Wood", "Equip_Bow_Composite",
                     "Equip_Bow_Dragon", "Equip_Skin_Archer", "Equip_Skin_Ranger"}),
-              "Coin=4000 Buy_Bow_Recurve=1 Equip_Bow_Recurve=1 Equip_Bow_Wood=0 Equip_Bow_Composite=0 "
+              "Coin=" + std::to_string(composite) + " Buy_Bow_Recurve=1 Equip_Bow_Recurve=1 Equip_Bow_Wood=0 Equip_Bow_Composite=0 "
               "Equip_Bow_Dragon=0 Equip_Skin_Archer=1 Equip_Skin_Ranger absent");
     EXPECT_EQ(TileState(0), "Equip");
     EXPECT_EQ(TileState(1), "Equiped");
@@ -154,7 +161,9 @@ TEST_F(Shop, BowsAreBoughtInListOrderOnlyAndAnExactBalanceIsEnough) {
 }
 
 TEST_F(Shop, SkinsWaitForTheirWorldsBossAndCostNothing) {
-    ShopManager::Instance->AddCoin(5000);
+    const auto& skins = game::DB::Instance->Skin->Skins;
+    const int coins = std::max(skins.at(1).Price, skins.at(2).Price);  // enough for either
+    ShopManager::Instance->AddCoin(coins);
     ui_test::Tap(w, "Canvas/ShopPanel/TabSkin");
     ASSERT_EQ(Tiles().size(), 3u);
     EXPECT_FALSE(shop().TabWeaponLeft->activeSelf());
@@ -175,7 +184,7 @@ TEST_F(Shop, SkinsWaitForTheirWorldsBossAndCostNothing) {
     EXPECT_EQ(TileText(1, "Description"), "A forest ranger who has seen goblins up close.");
     EXPECT_EQ(TileText(1, "Buy/Label"), "UNLOCK");
     TapTile(1, "Buy");
-    EXPECT_EQ(Wallet(), 5000);
+    EXPECT_EQ(Wallet(), coins);
     EXPECT_EQ(Keys({"Buy_Skin_Ranger", "Equip_Skin_Ranger", "Equip_Skin_Archer", "Equip_Skin_Knight", "Equip_Bow_Wood",
                     "Equip_Bow_Recurve"}),
               "Buy_Skin_Ranger=1 Equip_Skin_Ranger=1 Equip_Skin_Archer=0 Equip_Skin_Knight=0 Equip_Bow_Wood=1 "
@@ -252,7 +261,7 @@ TEST_F(Shop, TabsSwitchTintsBarsAndListsAsTheyShould) {
 }
 
 TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
-    ShopManager::Instance->AddCoin(1500);
+    ShopManager::Instance->AddCoin(Bow(1).Price);
     TapTile(1, "Buy");
     ASSERT_TRUE(Store::GetBool("Equip_Bow_Recurve"));
     Store::SetBool("Tutorial", true);  // the player's own shot, not the tutorial's
@@ -265,7 +274,7 @@ TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
     game::Weapon* held = game::Player::Instance->weapon;
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->gameObject().name, "Bow_Recurve");
-    EXPECT_FLOAT_EQ(held->parametrWeapon.damage, 5);
+    EXPECT_FLOAT_EQ(held->parametrWeapon.damage, Bow(1).parametrWeapon.damage);
     EXPECT_EQ(game::Player::Instance->gameObject().GetComponentsInChildren<game::Weapon>().size(), 1u)
         << "one bow in the player's hands";
 
@@ -279,7 +288,7 @@ TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
     for (game::Arrow* arrow : w.world().FindObjectsOfType<game::Arrow>())
         if (auto* p = arrow->gameObject().GetComponent<game::Projectile>(); p && p->parentCharacter.Get() == game::Player::Instance.Get())
             damage = p->damage;
-    EXPECT_FLOAT_EQ(damage, 25 + 5);
+    EXPECT_FLOAT_EQ(damage, 25 + Bow(1).parametrWeapon.damage) << "the arrow's own 25 and the bonus";
 }
 
 TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {

@@ -118,11 +118,11 @@ TEST(TargetSelection, ATappedHorseKeepsPriorityOverALaterTappedEnemy) {
     // The tap frame shows the horse's health over 100, the frames after over 50.
     Tap(w, horseObject.transform.position() + Vector3(0, 0.7f, 0));
     EXPECT_EQ(SelectedEnemy::Instance->horse.Get(), horse);
-    EXPECT_FLOAT_EQ(ring.startLifetime, 1);
+    EXPECT_FLOAT_EQ(ring.startLifetime, horse->Health / 100);
     EXPECT_EQ(Player::Instance->target.Get(), &horseObject);
     EXPECT_EQ(Blips(), 0);
     w.Frames(1);
-    EXPECT_FLOAT_EQ(ring.startLifetime, 2);
+    EXPECT_FLOAT_EQ(ring.startLifetime, horse->Health / 50);
 
     // Tapping the goblin selects it, with the sound, but the player turns back to the horse.
     const Vector3 goblinCentre = goblin.transform().position() + Vector3(0, 0.85f, 0);

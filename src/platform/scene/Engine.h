@@ -16,6 +16,7 @@ struct EngineOptions {
     int screenHeight = 720;
     uint64_t seed = 1;
     std::string dataDir;  // empty: keep the current data folder
+    std::string dataUrl;  // --data-url: where fetched files (the language files) come from; empty: the data folder
     std::string saveDir;  // empty: the default save folder
     std::string language; // --language: a locale or language name; empty: the system's locale
 };

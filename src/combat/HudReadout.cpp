@@ -1,0 +1,65 @@
+#include "combat/HudReadout.h"
+
+#include "combat/Character.h"
+#include "enemies/Horse.h"
+#include "enemies/SelectedEnemy.h"
+#include "enemies/SpawnManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/data/Registry.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <string>
+
+using namespace platform;
+
+namespace game {
+
+ARCHERY_KIND(HudReadout) {
+    kind.Field("enemiesLeft", &HudReadout::enemiesLeft)
+        .Field("targetHealth", &HudReadout::targetHealth)
+        .Field("targetHeight", &HudReadout::targetHeight);
+}
+
+namespace {
+
+void Show(Text& text, bool shown) {
+    if (text.gameObject().activeSelf() != shown) text.gameObject().SetActive(shown);
+}
+
+// A health as a whole figure, never below 0.
+std::string Figure(float health) { return std::to_string(static_cast<int>(std::ceil(std::max(health, 0.f)))); }
+
+}  // namespace
+
+void HudReadout::OnLateUpdate() {
+    if (enemiesLeft) {
+        const SpawnManager* spawner = SpawnManager::Instance.Get();
+        const int left = spawner ? spawner->enemiesLeft() : 0;
+        Show(*enemiesLeft, left > 0);
+        if (left > 0) enemiesLeft->text = "\u2620 " + std::to_string(left);
+    }
+    if (!targetHealth) return;
+    // The same priority as the aim: a chosen horse before a fighter.
+    const SelectedEnemy* selection = SelectedEnemy::Instance.Get();
+    const Horse* horse = selection ? selection->horse.Get() : nullptr;
+    const Character* fighter = selection && !horse ? selection->character.Get() : nullptr;
+    const float health = horse ? horse->Health : fighter ? fighter->Health : 0;
+    const bool alive = (horse || (fighter && !fighter->isDead)) && health > 0;
+    Camera* camera = Camera::main();
+    ScreenRect* rect = targetHealth->gameObject().GetComponent<ScreenRect>();
+    Vector3 screen(0, 0, -1);
+    if (alive && camera) {
+        const Transform& t = horse ? horse->transform() : fighter->transform();
+        screen = camera->WorldToScreenPoint(t.position() + Vector3(0, targetHeight, 0));
+    }
+    const bool shown = alive && rect && screen.z > 0;
+    Show(*targetHealth, shown);
+    if (!shown) return;
+    targetHealth->text = "\u2665 " + Figure(health);
+    rect->SetScreenPosition({screen.x, screen.y});
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Two figures on the level's HUD that a glance takes in: the enemies the stage
+// still needs killed, beside the stage label, and the chosen target's health,
+// above the target itself (the ring under it shows the same as an arc).
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class Text;
+}
+
+namespace game {
+
+class HudReadout : public platform::Component {
+public:
+    // "☠ 3": the stage's enemies still to kill; hidden where no stage runs.
+    platform::Ref<platform::Text> enemiesLeft;
+    // "♥ 60": the target's health, kept above it on screen; hidden without a living target.
+    platform::Ref<platform::Text> targetHealth;
+    // How far above the target's feet the figure sits, world units.
+    float targetHeight = 2.3f;
+
+    // After the frame's moves and the target choice.
+    void OnLateUpdate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// The level's HUD figures: the stage's enemies still to kill beside the stage
+// label, and the chosen target's health kept above it; both go when there is
+// nothing to show.
+#include "combat/Character.h"
+#include "combat/HudReadout.h"
+#include "combat/Player.h"
+#include "economy/Data_LoaderController.h"
+#include "enemies/SelectedEnemy.h"
+#include "enemies/SpawnManager.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
+    TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);  // no demonstration holding the first wave
+    w.LoadScene("Goblin");
+    for (int i = 0; i < 100 && !(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character); ++i)
+        w.Seconds(0.1);
+    ASSERT_TRUE(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character);
+    game::HudReadout* hud = FindObjectOfType<game::HudReadout>();
+    ASSERT_NE(hud, nullptr) << "the level's HUD carries the readout";
+    game::Character& target = *game::SelectedEnemy::Instance->character;
+    w.Frames(1);
+
+    const int left = game::SpawnManager::Instance->enemiesLeft();
+    ASSERT_GT(left, 0);
+    EXPECT_TRUE(hud->enemiesLeft->gameObject().activeInHierarchy());
+    EXPECT_EQ(hud->enemiesLeft->text, "\u2620 " + std::to_string(left));
+
+    ASSERT_TRUE(hud->targetHealth->gameObject().activeInHierarchy());
+    target.Health = 37.4f;
+    w.Frames(1);
+    EXPECT_EQ(hud->targetHealth->text, "\u2665 38");
+    const Vector3 above =
+        Camera::main()->WorldToScreenPoint(target.transform().position() + Vector3(0, hud->targetHeight, 0));
+    const Vector2 at = hud->targetHealth->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    EXPECT_NEAR(at.x, above.x, 1);
+    EXPECT_NEAR(at.y, above.y, 1);
+
+    target.Damage(1000, nullptr, nullptr);  // killed, contactless
+    w.Frames(2);
+    EXPECT_FALSE(hud->targetHealth->gameObject().activeSelf()) << "no figure over a body";
+}
+
+}  // namespace
