@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdio>
 
 namespace app {
 
@@ -86,6 +87,17 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     }
     o.saveShow = show->parsed();
     if (cli.count("--seed")) o.seedGiven = true;
+    // Options that would be ignored without a word are refused, so a run never does something else than asked.
+    auto refuse = [](const char* message) {
+        std::fprintf(stderr, "error: %s\n", message);
+        return kExitUsage;
+    };
+    if (o.autoplay.empty() && (cli.count("--runs") || cli.count("--csv") || cli.count("--max-minutes")))
+        return refuse("--runs, --csv and --max-minutes are the bot's; they go with --autoplay");
+    if (!o.autoplay.empty() && !o.screenshot.empty())
+        return refuse("--autoplay plays by itself; it cannot go with --screenshot (use --record, then --script)");
+    if (!o.autoplay.empty() && cli.count("--scene"))
+        return refuse("--autoplay starts at the start-up screen, as a person does; it cannot go with --scene");
     return std::nullopt;
 }
 

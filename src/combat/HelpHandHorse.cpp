@@ -55,6 +55,12 @@ void HelpHandHorse::EndHelp() {
     DestroyOverlay();
 }
 
+Horse* HelpHandHorse::PointedHorseAt(const platform::Vector2& screen) const {
+    if (!hand || !horse || !hand->activeInHierarchy()) return nullptr;
+    const platform::ScreenRect* area = hand->GetComponent<platform::ScreenRect>();
+    return area && area->Contains(screen) ? horse->GetComponent<Horse>() : nullptr;
+}
+
 void HelpHandHorse::DestroyOverlay() {
     if (hand) {
         platform::Transform* overlay = hand->transform.parent();

@@ -4,9 +4,12 @@
 // player taps the horse or the horse dies; then the horse starts running and
 // the tutorial never comes back ("TutorialHorse" saved).
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace game {
+
+class Horse;
 
 class HelpHandHorse : public platform::Component {
 public:
@@ -31,6 +34,8 @@ public:
     void StartTutorial();
     // The horse was tapped or died: it starts running, the flag is saved, the overlay goes.
     void EndHelp();
+    // The horse pointed at, when the hand shows and `screen` (pixels) lies in its pointing area; else null.
+    Horse* PointedHorseAt(const platform::Vector2& screen) const;
 
 private:
     void DestroyOverlay();

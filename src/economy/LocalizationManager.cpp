@@ -88,15 +88,26 @@ bool LocalizationManager::Fill(const std::string& text, std::unordered_map<std::
 
 platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
     localizedText.emplace();
-    std::vector<std::string> files{fileName};
+    // Where each attempt reads from: the chosen file, then the English one; when they are fetched by URL and
+    // the server cannot be reached, the English file of the local data folder last, so a game offline still
+    // has its words.
+    struct Attempt {
+        std::string base, file;
+    };
+    const std::string base = platform::DataFetch::Base();
+    std::string fallback;
     for (const Languages& entry : Language)
-        if (entry.NameLang == kFallbackLanguage && entry.FileNameLang != fileName) {
-            files.push_back(entry.FileNameLang);
+        if (entry.NameLang == kFallbackLanguage) {
+            fallback = entry.FileNameLang;
             break;
         }
+    std::vector<Attempt> files{{base, fileName}};
+    if (!fallback.empty() && fallback != fileName) files.push_back({base, fallback});
+    if (!fallback.empty() && DataDir::IsUrl(base) && !DataDir::IsUrl(DataDir::Path()))
+        files.push_back({DataDir::Path(), fallback});
     for (size_t i = 0; i < files.size(); ++i) {
         std::string path, text, error;
-        bool ok = DataDir::Resolve(platform::DataFetch::Base(), files[i], path, error);
+        bool ok = DataDir::Resolve(files[i].base, files[i].file, path, error);
         if (ok && DataDir::IsUrl(path)) {
             std::shared_ptr<platform::HttpGet> get = platform::HttpGet::Start(path);
             while (!get->Poll()) co_await platform::NextFrame();
@@ -114,7 +125,7 @@ platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
             co_return;
         }
         const bool last = i + 1 == files.size();
-        platform::Debug::LogError("language file " + files[i] + ": " + error +
+        platform::Debug::LogError("language file " + files[i].file + ": " + error +
                                   (last ? "; every text shows \"" + missingTextString + "\""
                                         : std::string("; the ") + kFallbackLanguage + " texts are used instead"));
     }

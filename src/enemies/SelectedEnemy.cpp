@@ -77,15 +77,19 @@ void SelectedEnemy::Taps() {
         if (!camera) return;
         const Ray ray = camera->ScreenPointToRay(touch.position);
         RaycastHit hit;
-        if (!Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) || !hit.gameObject) continue;
+        GameObject* struck = Physics::Raycast(ray.origin, ray.direction, Physics::Infinity, hit) ? hit.gameObject.Get() : nullptr;
         // Only a collider on the object of the Enemy or Horse itself selects, never a hit zone.
-        GameObject& struck = *hit.gameObject;
-        if (Enemy* enemy = struck.GetComponent<Enemy>()) {
+        Enemy* enemy = struck ? struck->GetComponent<Enemy>() : nullptr;
+        Horse* tapped = struck && !enemy ? struck->GetComponent<Horse>() : nullptr;
+        // While the horse tutorial points, a tap inside its ring is a tap on its horse: a horse
+        // far off is a few pixels wide and may stand half behind the scenery.
+        if (!enemy && !tapped && HelpHandHorse::Instance) tapped = HelpHandHorse::Instance->PointedHorseAt(touch.position);
+        if (enemy) {
             if (SoundController::Instance) SoundController::Instance->PlaySelectedEnemy();
             if (character) character->isSelectedEnemy = false;
             // No check of death or entrance: a tap takes what it hits.
             Select(*enemy);
-        } else if (Horse* tapped = struck.GetComponent<Horse>()) {
+        } else if (tapped) {
             horse = tapped;
             if (tapped->Health > 0) {
                 Select(*tapped, kHorseRingTap);

@@ -75,6 +75,12 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
         {"an empty save folder, which would mean the player's own",
          "--headless --frames 5 --save-dir ''", 1, "--save-dir: expected a folder, found an empty path"},
         {"an empty data folder", "--headless --frames 5 --data-dir ''", 1, "--data-dir: expected a folder, found an empty path"},
+        {"the bot's options without the bot", "--headless --frames 5 --runs 3", 1,
+         "--runs, --csv and --max-minutes are the bot's; they go with --autoplay"},
+        {"the bot beside a screenshot", "--screenshot " + (dir / "y.png").string() + " --autoplay expert", 1,
+         "--autoplay plays by itself; it cannot go with --screenshot"},
+        {"the bot told where to start", "--autoplay expert --headless --scene Test", 1,
+         "--autoplay starts at the start-up screen, as a person does; it cannot go with --scene"},
         {"a recording beside a screenshot", "--screenshot " + (dir / "x.png").string() + " --record " + (dir / "r.json").string(),
          1, "--record records a windowed session; it cannot go with --headless, --script or --screenshot"},
     };

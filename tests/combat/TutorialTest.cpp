@@ -160,6 +160,29 @@ TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
     EXPECT_EQ(Player::Instance->trackedFinger(), 0);
 }
 
+TEST(HorseTutorial, ATapInsideTheRingCountsForItsHorseThoughItMissesItsCollider) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(std::string(kHorseTutorial) + "," + kSelection + "," +
+                            FromTemplate("Rider", "rider", "[3, 0, 15]"))),
+              "");
+    w.Frames(1);
+    ASSERT_TRUE(HelpHandHorse::Instance);
+    const Vector2 at = HelpHandHorse::Instance->hand->GetComponent<ScreenRect>()->screenPosition();
+    const auto tapAt = [&](float dx) {
+        w.Press(3, at.x + dx, at.y + 10);
+        w.Frames(1);
+        w.Release(3, at.x + dx, at.y + 10);
+        w.Frames(1);
+    };
+    // The horse is some 16 px wide here; the ring reaches 60 px to either side.
+    tapAt(80);
+    EXPECT_TRUE(HelpHandHorse::Instance) << "outside the ring";
+    tapAt(45);
+    EXPECT_FALSE(HelpHandHorse::Instance);
+    EXPECT_TRUE(Data_LoaderController::GetBool("TutorialHorse"));
+    EXPECT_EQ(w.Find("Rider")->GetComponent<Animator>()->GetInteger("State"), 1);
+}
+
 TEST(HorseTutorial, AHorseThatDiesBeforeItsTapEndsItTooAndTheFlagIsSaved) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene(std::string(kHorseTutorial) + "," + FromTemplate("Rider", "rider", "[3, 0, 15]"))), "");

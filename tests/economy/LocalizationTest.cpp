@@ -6,6 +6,7 @@
 #include "platform/data/DataDir.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/DataFetch.h"
 #include "platform/ui/Text.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestWorld.h"
@@ -67,12 +68,14 @@ public:
 
     // One launch of the game on this install with a system language; the
     // scene is built and its first frame run.
-    TestWorld& Launch(const std::string& systemLanguage, const std::string& scene = kScene) {
+    TestWorld& Launch(const std::string& systemLanguage, const std::string& scene = kScene,
+                      const std::string& dataUrl = "") {
         world.reset();
         TestWorld::Options o;
         o.dataDir = (root_ / "data").string();
         o.saveDir = (root_ / "save").string();
         world.emplace(o);
+        if (!dataUrl.empty()) platform::DataFetch::SetUrl(dataUrl);
         Application::SetSystemLanguage(systemLanguage);
         EXPECT_EQ(world->Build(scene), "");
         world->Frames(1);
@@ -247,6 +250,19 @@ TEST(Localization, AFolderAddressedByUrlIsFetchedFramesLaterAndLookupsWaitWithTh
     }
     EXPECT_EQ(LocalizationManager::instance->GetLocalizedValue("PlayTxt"), "PLAY");
     EXPECT_EQ(again.world->CountLogged("HTTP 404"), 1);
+}
+
+TEST(Localization, AServerThatCannotBeReachedLeavesTheLocalEnglishTexts) {
+    Install install;
+    // Nothing listens on port 1: both fetches fail at once.
+    TestWorld& w = install.Launch("ru", kScene, "http://127.0.0.1:1");
+    for (int i = 0; i < 300 && !LocalizationManager::instance->GetIsReady(); ++i) {
+        w.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(LocalizationManager::instance->GetIsReady());
+    EXPECT_EQ(LocalizationManager::instance->GetLocalizedValue("PlayTxt"), "PLAY");
+    EXPECT_EQ(w.CountLogged("the English texts are used instead"), 2) << "the fetched Russian, then the fetched English";
 }
 
 TEST(Localization, TheStartupWaitOpensTheMenuOnceTheTextsAreReady) {
