@@ -16,6 +16,7 @@ if (!url || !/^http:\/\/127\.0\.0\.1:[0-9]+\/$/.test(url)) {
   console.error('usage: node web/browser-test.mjs http://127.0.0.1:PORT/ [SCREENSHOT_DIR]');
   process.exit(2);
 }
+fs.mkdirSync(shots, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
 function check(ok, what) {
