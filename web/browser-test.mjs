@@ -1,6 +1,7 @@
 // The browser build in headless Chromium, as a phone in portrait with touch:
-// the menu comes up (without Exit), Play's tap loads a level, a drag there is
-// held and released, the page is reloaded and finds its saves in IndexedDB.
+// the menu comes up (without Exit), Play's tap loads a level, a drag and
+// release hits the first goblin and more shots kill it, the coins paid are
+// saved, and after a reload the page finds the same save in IndexedDB.
 // Screenshots go to docs/screenshots/ and must be real pictures.
 //   node web/browser-test.mjs URL [SCREENSHOT_DIR]
 // Needs puppeteer-core (NODE_PATH) and Debian's chromium; downloads nothing.
@@ -15,6 +16,7 @@ if (!url || !/^http:\/\/127\.0\.0\.1:[0-9]+\/$/.test(url)) {
   console.error('usage: node web/browser-test.mjs http://127.0.0.1:PORT/ [SCREENSHOT_DIR]');
   process.exit(2);
 }
+fs.mkdirSync(shots, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
 function check(ok, what) {
@@ -85,30 +87,43 @@ try {
     const level = await waitFor('level', (s) => s.scene && s.scene !== 'Menu' && s.scene !== 'Init', 30);
     check(level !== null, `Play's tap loads a level (${level && level.scene})`);
     if (level) {
-      await sleep(5000);
-      const before = await state();
-      const t0 = Date.now();
-      await page.touchscreen.touchStart(195, 600);
-      for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(195 - 4 * i, 600 + 14 * i); await sleep(50); }
-      await sleep(300);
-      await shoot('web-level-drag.png');
-      await page.touchscreen.touchEnd();
-      await sleep(2000);
-      const after = await state();
-      console.log(`frame rate in ${after.scene}: ${((after.frame - before.frame) / ((Date.now() - t0) / 1000)).toFixed(1)} per real second`);
-      const arrows = (s) => (s.objects || []).filter((o) => /arrow/i.test(o.path)).length;
-      console.log(`objects named like arrows: ${arrows(before)} before the drag, ${arrows(after)} after`);
+      // A first launch: the shooting tutorial demonstrates, then the first goblin comes.
+      const foe = (s) => (s.objects || []).map((o) => o.components.find((c) => c.type === 'Enemy')).find((c) => c);
+      const first = await waitFor('a goblin', (s) => foe(s), 60);
+      check(first !== null, 'the first enemy comes after the demonstration');
+      await sleep(1500);
+      // Drawn down and to the right from the middle, released: this lands on the first goblin.
+      const shot = async (picture) => {
+        const t0 = Date.now(), a = await state();
+        await page.touchscreen.touchStart(195, 420);
+        for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(195 + 16 * i, 420 + 16 * i); await sleep(40); }
+        await sleep(300);
+        if (picture) await shoot(picture);
+        await page.touchscreen.touchEnd();
+        await sleep(2500);
+        const b = await state();
+        console.log(`frame rate in ${b.scene}: ${((b.frame - a.frame) / ((Date.now() - t0) / 1000)).toFixed(1)} per real second`);
+        return b;
+      };
+      let after = await shot('web-level-drag.png');
+      const hit = foe(after);
+      check(first && hit && hit.Health < foe(first).Health,
+            `the drag and release hits the goblin (health ${first && foe(first).Health} -> ${hit && hit.Health})`);
+      for (let i = 0; i < 4 && foe(after) && !foe(after).isDead; i++) after = await shot(null);
+      check(foe(after) && foe(after).isDead, 'more shots kill it');
+      await sleep(3000);
     }
   }
 
   // Saves: what the page wrote is in IndexedDB, and a reload reads it back.
-  await sleep(1000);
-  const saved = await page.evaluate(() => { try { return FS.readFile('/save/prefs.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
-  check(saved.length > 0, 'the game wrote /save/prefs.json');
+  const savedFile = () => page.evaluate(() => { try { return FS.readFile('/save/prefs.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
+  const coins = (text) => { const m = /Coin&(-?[0-9]+)/.exec(text); return m ? Number(m[1]) : null; };
+  const saved = await savedFile();
+  check(coins(saved) > 0, `the game saved the coins it paid (${coins(saved)})`);
   await page.reload();
   await waitFor('menu again', (s) => s.scene === 'Menu', 90);
-  const reloaded = await page.evaluate(() => { try { return FS.readFile('/save/prefs.json', { encoding: 'utf8' }); } catch (e) { return ''; } });
-  check(reloaded === saved && saved.length > 0, 'after a reload the save is there as it was written');
+  const reloaded = await savedFile();
+  check(reloaded === saved && saved.length > 0, `after a reload the save is there as it was written (coins ${coins(reloaded)})`);
   check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join('; ') : ''));
 } finally {
   await browser.close();

@@ -207,7 +207,9 @@ void AutoplayLog::Observe(long long shots) {
     std::erase_if(arrows_, [](const platform::Ref<game::Arrow>& a) { return !a; });
     for (game::Arrow* a : FindObjectsOfType<game::Arrow>()) {
         if (!a->stuck() || !player || a->parentCharacter.Get() != player) continue;
-        if (std::find(arrows_.begin(), arrows_.end(), a) != arrows_.end()) continue;
+        // Compared through Get(): the browser toolchain's clang finds Ref == pointer ambiguous.
+        if (std::any_of(arrows_.begin(), arrows_.end(), [&](const platform::Ref<game::Arrow>& r) { return r.Get() == a; }))
+            continue;
         arrows_.emplace_back(a);
         if (StruckAFighter(*a)) Count([&](StageRow& r) { ++r.hits; });
     }

@@ -84,7 +84,8 @@ bool HttpGet::Poll() {
     if (done_) return true;
     const FetchBox& box = *transfer_->box;
     if (!box.finished) return false;
-    if (box.status == 1) Finish(url_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
+    tooLarge_ = box.status == 1;
+    if (tooLarge_) Finish(url_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
     else if (box.status == 0) Finish("cannot fetch " + url_);
     else if (box.status < 200 || box.status >= 300) Finish("HTTP " + std::to_string(box.status) + " for " + url_);
     else {
