@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/AutoplayLog.h"
+#include "app/ExitCode.h"
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "app/Windowed.h"
@@ -154,6 +155,9 @@ int RunAutoplay(const RunOptions& o) {
         std::fprintf(stderr, "error: --autoplay: unknown skill '%s' (novice, expert or idle)\n", o.autoplay.c_str());
         return 1;
     }
+    // The stage rows' file is written at the end: a path that cannot take it fails now, not after the runs.
+    const std::string csv = o.csv.empty() ? "autoplay-" + skill->name + ".csv" : o.csv;
+    if (!CheckOutputs({csv, o.record}, nullptr)) return kExitUsage;
     // Never the player's own save: a given folder, else a temporary one removed afterwards.
     std::string error;
     fs::path root = o.saveDir;
@@ -173,7 +177,6 @@ int RunAutoplay(const RunOptions& o) {
         root = tmpl;
         temporary = true;
     }
-    const std::string csv = o.csv.empty() ? "autoplay-" + skill->name + ".csv" : o.csv;
     const double limit = o.maxMinutes * 60.0;
     const bool windowed = !o.headless;
     const int runs = windowed ? 1 : o.runs;

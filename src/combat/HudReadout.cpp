@@ -1,15 +1,18 @@
 #include "combat/HudReadout.h"
 
 #include "combat/Character.h"
+#include "enemies/Enemy.h"
 #include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
 #include "enemies/SpawnManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,7 +40,12 @@ std::string Figure(float health) { return std::to_string(static_cast<int>(std::c
 void HudReadout::OnLateUpdate() {
     if (enemiesLeft) {
         const SpawnManager* spawner = SpawnManager::Instance.Get();
-        const int left = spawner ? spawner->enemiesLeft() : 0;
+        // The stage's count drops for a fallen boss only at the stage-complete screen's Continue; the player
+        // sees the enemies still standing, so a cleared arena never reads one left.
+        int standing = 0;
+        for (const Enemy* enemy : FindObjectsOfType<Enemy>())
+            if (!enemy->isDead && enemy->typeEnemy != Enemy::TypeEnemy::Rider) ++standing;
+        const int left = spawner ? std::min(spawner->enemiesLeft(), standing) : 0;
         Show(*enemiesLeft, left > 0);
         if (left > 0) enemiesLeft->text = "\u2620 " + std::to_string(left);
     }

@@ -77,6 +77,8 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
         {"an empty data folder", "--headless --frames 5 --data-dir ''", 1, "--data-dir: expected a folder, found an empty path"},
         {"the bot's options without the bot", "--headless --frames 5 --runs 3", 1,
          "--runs, --csv and --max-minutes are the bot's; they go with --autoplay"},
+        {"the bot's rows file that cannot be written",
+         "--autoplay novice --headless --max-minutes 0.1 --csv /proc/no/such/rows.csv", 1, "cannot write /proc/no/such/rows.csv"},
         {"the bot beside a screenshot", "--screenshot " + (dir / "y.png").string() + " --autoplay expert", 1,
          "--autoplay plays by itself; it cannot go with --screenshot"},
         {"the bot told where to start", "--autoplay expert --headless --scene Test", 1,

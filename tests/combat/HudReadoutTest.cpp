@@ -49,6 +49,13 @@ TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
     target.Damage(1000, nullptr, nullptr);  // killed, contactless
     w.Frames(2);
     EXPECT_FALSE(hud->targetHealth->gameObject().activeSelf()) << "no figure over a body";
+
+    // A fallen fighter whose count is still held (a boss's, until the stage-complete screen's Continue) is not
+    // one left: Goblin's first stage had one goblin, and it lies dead.
+    ASSERT_EQ(left, 1);
+    game::SpawnManager::Instance->SetEnemiesLeft(1);
+    w.Frames(1);
+    EXPECT_FALSE(hud->enemiesLeft->gameObject().activeSelf()) << hud->enemiesLeft->text;
 }
 
 }  // namespace
