@@ -1,5 +1,6 @@
 #include "app/SaveWarning.h"
 
+#include "economy/LocalizationManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -20,7 +21,12 @@ GameObject* SaveWarning::Show() {
     GameObject* banner = Instantiate(t);
     if (!banner) return nullptr;
     if (Transform* label = banner->transform.Find("Banner/Text"))
-        if (Text* text = label->gameObject().GetComponent<Text>()) text->text = kText;
+        if (Text* text = label->gameObject().GetComponent<Text>()) {
+            // In the player's language when the texts are in; the English words otherwise.
+            const game::LocalizationManager* loc = game::LocalizationManager::instance.Get();
+            text->text = loc && loc->GetIsReady() ? loc->GetLocalizedValue(kTextKey) : kText;
+            if (loc && !loc->font.empty()) text->font = loc->font;
+        }
     World& world = World::Current();
     world.DontDestroyOnLoad(*banner);
     // Real time: it must go away while the game is paused too.

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kText =
         "Your progress cannot be saved: the save folder cannot be written.\n"
         "You can play on, but what you win now is lost when the game closes.";
+    // Its key in the language files.
+    static constexpr const char* kTextKey = "SaveWarningTxt";
     // Shows it in the current world; null (and a log line) when its template cannot be had.
     static platform::GameObject* Show();
 };

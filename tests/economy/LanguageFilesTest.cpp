@@ -49,7 +49,7 @@ TEST(LanguageFiles, EveryLabelsKeyIsInBothFilesAndTheFilesHoldTheSameKeys) {
                 CollectKeys(Read(entry.path()), fs::relative(entry.path(), kData).string(), used);
     ASSERT_FALSE(used.empty());
     // Looked up by code rather than by a label.
-    for (const char* key : {"DamageTxt", "KillTxt", "HeadTxt", "BuyTxt", "UnlockTxt", "NoCoinsTxt", "LockedTxt"}) used[key] = "code";
+    for (const char* key : {"DamageTxt", "KillTxt", "HeadTxt", "BuyTxt", "UnlockTxt", "NoCoinsTxt", "LockedTxt", "SaveWarningTxt"}) used[key] = "code";
 
     const std::set<std::string> english = FileKeys("English"), russian = FileKeys("Russian");
     EXPECT_EQ(english, russian);
