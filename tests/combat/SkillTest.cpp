@@ -48,10 +48,7 @@ float AnimationSpeed(TestWorld& w, const std::string& path) { return w.Find(path
 // A tap on a skill button, as a finger gives it.
 void TapButton(TestWorld& w, int skill) {
     const Vector2 at = w.Find("Skills/Skill" + std::to_string(skill))->GetComponent<ScreenRect>()->screenRect().center();
-    w.Press(1, at.x, at.y);
-    w.Frames(1);
-    w.Release(1, at.x, at.y);
-    w.Frames(1);
+    w.Tap(1, at.x, at.y);
 }
 
 TEST(Skills, WithNoLivingTargetNeitherSkillDoesAnythingNorStartsItsCooldown) {

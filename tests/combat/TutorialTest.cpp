@@ -58,10 +58,7 @@ void DragAndRelease(TestWorld& w) {
 
 void Tap(TestWorld& w, const Vector3& world) {
     const Vector3 screen = Camera::main()->WorldToScreenPoint(world);
-    w.Press(3, screen.x, screen.y);
-    w.Frames(1);
-    w.Release(3, screen.x, screen.y);
-    w.Frames(1);
+    w.Tap(3, screen.x, screen.y);
 }
 
 TEST(ShootingTutorial, TwoSlowAndFourFastShotsTowardTheWorldPointThenTheFlagAndTheOverlayGoes) {

@@ -46,6 +46,13 @@ public:
     void Move(int finger, float x, float y) { Feed(finger, platform::TouchPhase::Moved, x, y); }
     void Release(int finger, float x, float y) { Feed(finger, platform::TouchPhase::Ended, x, y); }
     void Feed(int finger, platform::TouchPhase phase, float x, float y);
+    // A finger down for one frame and up for the next: a tap, whatever lies under (x, y).
+    void Tap(int finger, float x, float y) {
+        Press(finger, x, y);
+        Frames(1);
+        Release(finger, x, y);
+        Frames(1);
+    }
 
     // Log lines written since the world was made.
     const std::vector<std::string>& logs() const { return *logs_; }

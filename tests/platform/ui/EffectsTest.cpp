@@ -59,13 +59,6 @@ const char* kPausePanel = R"({"objects": [
     {"name": "Target", "components": [{"type": "Probe"}]}
 ]})";
 
-void Tap(TestWorld& w, float x, float y) {
-    w.Press(0, x, y);
-    w.Frames(1);
-    w.Release(0, x, y);
-    w.Frames(1);
-}
-
 TEST(PanelAnimation, OpensAndClosesOnRealTimeWhilePaused) {
     TestWorld w;
     ASSERT_EQ(w.Build(kPausePanel), "");
@@ -86,11 +79,11 @@ TEST(PanelAnimation, OpensAndClosesOnRealTimeWhilePaused) {
     EXPECT_FALSE(anim->isAnimating());
     EXPECT_EQ(panel->transform.localScale(), Vector3(2, 2, 1));  // back to its own scale
     EXPECT_FLOAT_EQ(anim->alpha, 1);
-    Tap(w, 640, 360);
+    w.Tap(0, 640, 360);
     EXPECT_EQ(target->pokes, 1);
 
     anim->Toggle();
-    Tap(w, 640, 360);  // a closing panel takes no button taps
+    w.Tap(0, 640, 360);  // a closing panel takes no button taps
     EXPECT_EQ(target->pokes, 1);
     w.Frames(30);
     EXPECT_FALSE(panel->activeSelf());
