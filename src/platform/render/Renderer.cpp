@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
 #include "platform/render/GlUtil.h"
+#include "platform/render/Horizon.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
@@ -411,9 +412,24 @@ struct Renderer::Impl {
         return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
     }
 
+    // The screen height (pixels) below which every view ray goes down: with a
+    // ground under the camera the sky cannot show there. 0 without one.
+    float SkyFloor(const View& view) const {
+        if (!hasGround || view.info.eye.y <= groundY) return 0;
+        const float h = static_cast<float>(view.info.height);
+        // Two pixels lower, for the rounding at the horizon.
+        return std::clamp((SkyBottom(view.info.viewProjection) + 1.f) * 0.5f * h - 2.f, 0.f, h);
+    }
+
+    // The sky's colour at a screen height: the camera's colour at the top, paler toward the bottom.
+    Vector3 SkyAt(const View& view, float y) const {
+        return glm::mix(view.skyHorizon, view.skyTop, y / static_cast<float>(std::max(view.info.height, 1)));
+    }
+
     // Drawn after the solid meshes, at the far plane, so only the pixels they
-    // left empty are shaded.
-    void DrawSky(const View& view) {
+    // left empty are shaded; from `floor` up (below it the clear's colour shows
+    // in what the ground leaves empty, the sky's colour there).
+    void DrawSky(const View& view, float floor) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -421,10 +437,12 @@ struct Renderer::Impl {
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
         batch.Begin(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f));
         batch.Use(0, Batch::Mode::Texture);
+        if (floor >= h) return;
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
-        const Color low{view.skyHorizon.x, view.skyHorizon.y, view.skyHorizon.z, 1};
+        const Vector3 f = SkyAt(view, floor);
+        const Color low{f.x, f.y, f.z, 1};
         constexpr float kFar = -1;  // depth 1 under this projection: what the clear left
-        batch.Quad(Vtx(Vector3(0, 0, kFar), 0, 0, low), Vtx(Vector3(w, 0, kFar), 0, 0, low),
+        batch.Quad(Vtx(Vector3(0, floor, kFar), 0, 0, low), Vtx(Vector3(w, floor, kFar), 0, 0, low),
                    Vtx(Vector3(w, h, kFar), 0, 0, top), Vtx(Vector3(0, h, kFar), 0, 0, top));
         batch.Flush();
     }
@@ -710,10 +728,18 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    void Clear(const Vector3& colour) {
+        glClearColor(colour.x, colour.y, colour.z, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
     void Draw(const World& world, int w, int h) {
         const View view = FindView(w, h);
         batch.drawCalls = 0;
         CollectMeshes(world, view);
+        const float skyFloor = SkyFloor(view);
+        Clear(skyFloor > 0 ? SkyAt(view, skyFloor) : kClear);
 
         // Solid geometry: meshes, then line strings, depth tested and written.
         glEnable(GL_DEPTH_TEST);
@@ -722,7 +748,7 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         DrawOpaque(view);
         DrawShadows(view);
-        DrawSky(view);
+        DrawSky(view, skyFloor);
         glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -784,10 +810,8 @@ void Renderer::Render() {
     m.stats = {};
     const int w = Screen::width(), h = Screen::height();
     m.BindTarget(w, h);
-    glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (const World* world = World::CurrentOrNull()) m.Draw(*world, w, h);
+    else m.Clear(kClear);
 }
 
 void Renderer::RenderClearOnly() {
@@ -795,9 +819,7 @@ void Renderer::RenderClearOnly() {
     if (!m.ready) return;
     m.stats = {};
     m.BindTarget(Screen::width(), Screen::height());
-    glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m.Clear(kClear);
 }
 
 void Renderer::Finish() { glFinish(); }
