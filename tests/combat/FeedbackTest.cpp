@@ -126,6 +126,43 @@ TEST(HeadshotText, FacesAlongTheCameraPositionFromTheOrigin) {
     EXPECT_NEAR(glm::dot(text->transform.forward(), along), 1.f, 1e-4f);
 }
 
+TEST(HeadshotText, TextsShownAtOnceOverNeighbouringHeadsStayApart) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene("")), "");
+    const Camera& cam = *Camera::main();
+    auto spawn = [&](Vector3 at) {
+        HeadShoot::Instance->SpawnHeadshootTetx(at);
+        std::vector<GameObject*> texts;
+        for (auto& o : w.world().objects())
+            if (o->Alive() && o->name == "HeadshotText") texts.push_back(o.get());
+        return texts.back();
+    };
+    // A burst over three heads side by side, and one far to the side.
+    std::vector<GameObject*> burst;
+    for (Vector3 head : {Vector3(0, 2, 0), Vector3(0.4f, 2, 0), Vector3(-0.3f, 2.1f, 0.5f)}) burst.push_back(spawn(head));
+    GameObject* aside = spawn({5, 2, 0});
+    for (size_t i = 0; i < burst.size(); ++i) {
+        const Rect a = HeadShoot::ScreenBox(*burst[i], cam);
+        ASSERT_GT(a.width, 0);
+        for (size_t j = i + 1; j < burst.size(); ++j) {
+            const Rect b = HeadShoot::ScreenBox(*burst[j], cam);
+            const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    EXPECT_EQ(burst[0]->transform.position(), Vector3(0, 2, 0)) << "the first keeps its head";
+    EXPECT_EQ(aside->transform.position(), Vector3(5, 2, 0)) << "nothing to keep clear of";
+    // A crowd gets a short column, not a tower.
+    GameObject* last = nullptr;
+    for (int i = 0; i < 10; ++i) last = spawn({0, 2, 0});
+    const float oneLift = glm::length(burst[1]->transform.position() - Vector3(0.4f, 2, 0));
+    ASSERT_GT(oneLift, 0);
+    EXPECT_LE(glm::length(last->transform.position() - Vector3(0, 2, 0)), HeadShoot::kMaxLifts * oneLift + 1e-4f);
+    // Once the burst has faded, a new text takes its own head's place again.
+    w.Seconds(2.5);
+    EXPECT_EQ(spawn({0, 2, 0})->transform.position(), Vector3(0, 2, 0));
+}
+
 TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
