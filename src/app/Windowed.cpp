@@ -221,7 +221,11 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     run->renderer = owned.get();
     if (recording) owned->SetOutputSize(run->drawW, run->drawH);
     session.world().AddModule(std::move(owned));
+#ifndef __EMSCRIPTEN__
+    // In a page the loop below runs once per display refresh; a swap interval
+    // asked for before that loop exists is only an error in the console.
     run->window.SetVsync(false);
+#endif
     Window::KeepAwake(run->awake);
     run->last = FramePacer::Clock::now();
 #ifdef __EMSCRIPTEN__

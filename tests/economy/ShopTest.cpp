@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,23 @@ TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {
     ShopManager::Instance->Minus(130);
     EXPECT_EQ(ShopManager::Instance->GetCoin(), -30) << "the wallet takes callers at their word";
     EXPECT_EQ(Store::GetInt("Coin"), -30);
+}
+
+TEST(Wallet, TheBalanceStopsAtTheIntLimitsInsteadOfWrappingRound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case { int start; int add; int minus; int expected; };
+    for (const Case& c : {Case{kMax - 47, 1000, 0, kMax}, Case{kMax, 100, 100, kMax - 100},
+                          Case{kMin + 10, 0, 1000, kMin}, Case{kMax, 0, kMin, kMax}}) {
+        TestWorld w;
+        Store::SetInt("Coin", c.start);
+        ASSERT_EQ(w.Build(R"({"objects": [{"name": "Wallet", "components": [{"type": "ShopManager"}]}]})"), "");
+        w.Frames(1);
+        if (c.add) ShopManager::Instance->AddCoin(c.add);
+        if (c.minus) ShopManager::Instance->Minus(c.minus);
+        EXPECT_EQ(ShopManager::Instance->GetCoin(), c.expected) << c.start << " + " << c.add << " - " << c.minus;
+        EXPECT_EQ(Store::GetInt("Coin"), c.expected);
+    }
 }
 
 }  // namespace

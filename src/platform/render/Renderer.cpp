@@ -205,7 +205,7 @@ View FindView(int width, int height) {
         i.viewProjection = camera->viewProjectionMatrix();
         i.eye = camera->transform().position();
         rotation = camera->transform().rotation();
-        fov = camera->fieldOfView;
+        fov = camera->verticalFieldOfView();
         // The camera's background colour is the top of the sky; it pales toward the horizon.
         const Color& b = camera->backgroundColor;
         v.skyTop = {b.r, b.g, b.b};
