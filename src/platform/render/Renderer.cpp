@@ -451,7 +451,7 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
         batch.Begin(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f));
-        batch.Use(0, Batch::Mode::Texture);
+        batch.Use(0, Batch::Mode::Colour);
         if (floor >= h) return;
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
         const Vector3 f = SkyAt(view, floor);
