@@ -6,8 +6,12 @@
 #include "combat/FloatText.h"
 #include "combat/Projectile.h"
 #include "combat/RiseAndFade.h"
+#include "economy/Data_LoaderController.h"
+#include "enemies/Enemy.h"
+#include "flow/GameOver.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiOrder.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +92,33 @@ TEST(FloatingTexts, WithoutAMotionATextStandsStill) {
     w.Seconds(1.5);
     EXPECT_EQ(ft->gameObject().GetComponent<ScreenRect>()->screenPosition(), at);
     EXPECT_EQ(ft->textFloat->color.a, 1);
+}
+
+TEST(FloatingTexts, InALevelTheyAreDrawnUnderThePanelsAndTheEndScreens) {
+    TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);
+    w.LoadScene("Goblin");
+    Enemy* enemy = nullptr;
+    for (int i = 0; i < 100 && !enemy; ++i) {
+        w.Seconds(0.1);
+        enemy = FindObjectOfType<Enemy>();
+    }
+    ASSERT_NE(enemy, nullptr);
+    combat_test::Strike(w, enemy->gameObject().name + "/Spine/Chest/Body", 1, nullptr);
+    game::GameOver::Instance->InvokeOpenGameOver();  // the defeat screen, at once
+    w.Frames(1);
+    ASSERT_TRUE(game::GameOver::Instance->PanelGameOver->activeInHierarchy());
+    const std::vector<UiElement> order = UiOrder::ScreenSpace(w.world());
+    auto firstUnder = [&](const GameObject& top) {
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const Transform* t = &order[i].object->transform; t; t = t->parent())
+                if (t == &top.transform) return i;
+        return order.size();
+    };
+    const size_t number = firstUnder(On<FloatText>("FloatText")->gameObject());
+    const size_t screen = firstUnder(*game::GameOver::Instance->PanelGameOver);
+    ASSERT_LT(screen, order.size());
+    EXPECT_LT(number, screen) << "the number is drawn first, the defeat card over it";
 }
 
 }  // namespace
