@@ -237,6 +237,7 @@ struct PhysicsWorld::Impl {
     void BuildShape(ColliderState& cs);
     BodyState* FindOwner(Collider& c);
     void Detach(ColliderState& cs);
+    bool Rescale(ColliderState& cs);
     void Rebuild(BodyState& b);
     void Unbuild(BodyState& b);
     void ConfigureMotion(BodyState& b);
