@@ -6,6 +6,7 @@
 #include "platform/input/Camera.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/Horizon.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
@@ -321,7 +322,7 @@ struct Renderer::Impl {
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
     bool offscreen = false;
-    int outputWidth = 0, outputHeight = 0;  // the window's framebuffer, when it differs from the screen
+    int outputWidth = 0, outputHeight = 0;  // the window's framebuffer, when set
     FrameStats stats;
 
     struct Item {
@@ -392,8 +393,22 @@ struct Renderer::Impl {
             MakeTarget(w, h, ignored);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo : 0);
-        if (!offscreen && outputWidth > 0 && outputHeight > 0) glViewport(0, 0, outputWidth, outputHeight);
-        else glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        if (offscreen || outputWidth <= 0 || outputHeight <= 0) {
+            glViewport(0, 0, w, h);
+            return;
+        }
+        // The whole screen scaled into the window; the bars black, the frame's
+        // own clears kept inside the box.
+        const Letterbox box = FitScreen(w, h, outputWidth, outputHeight);
+        if (box.HasBars(outputWidth, outputHeight)) {
+            glViewport(0, 0, outputWidth, outputHeight);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glScissor(box.x, box.y, box.width, box.height);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glViewport(box.x, box.y, box.width, box.height);
     }
 
     const GpuMesh& Capsule(float halfStraight, bool low) {
