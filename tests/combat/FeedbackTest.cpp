@@ -113,7 +113,8 @@ TEST(DamageText, SitsAtTheHitOnScreenUnderTheCanvas) {
     EXPECT_EQ(ft->transform().parent(), &w.Find("Canvas")->transform);
     const Vector3 hit = w.Find("Dummy/Body")->transform.position() + Vector3(0, 0, -0.1f);
     const Vector3 expected = Camera::main()->WorldToScreenPoint(hit);
-    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    // Placed at the hit, then moved by the template's offset for a hit that is not a headshot.
+    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition() - ft->otherOffset;
     EXPECT_NEAR(at.x, expected.x, 0.5f);
     EXPECT_NEAR(at.y, expected.y, 0.5f);
 }
