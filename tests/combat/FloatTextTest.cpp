@@ -10,6 +10,8 @@
 #include "enemies/Enemy.h"
 #include "flow/GameOver.h"
 #include "platform/input/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/data/Template.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiOrder.h"
 #include "platform/ui/Text.h"
@@ -48,12 +50,14 @@ TEST(FloatingTexts, RiseAndFadeOutWellBeforeTheyAreRemoved) {
         ScreenRect* rect = number->gameObject().GetComponent<ScreenRect>();
         const Vector3 onScreen = Camera::main()->WorldToScreenPoint(hit);
         const Vector2 start = rect->screenPosition();
-        // Beside the head: the "HEADSHOT" text sits on it. A body hit's number starts at the hit.
-        const Vector2 offset = head ? number->headOffset : Vector2(0, 0);
+        // Beside the head, where the "HEADSHOT" text sits; a body hit's beside the fighter, not over it.
+        const Vector2 offset = head ? number->headOffset : number->otherOffset;
         EXPECT_NEAR(start.x, onScreen.x + offset.x, 0.5f);
         EXPECT_NEAR(start.y, onScreen.y + offset.y, 0.5f);
         if (head) {
             EXPECT_GT(glm::length(number->headOffset), 60) << "clear of the headshot text";
+        } else {
+            EXPECT_GT(number->otherOffset.x, 40) << "beside the struck fighter";
         }
 
         const float shown = number->textFloat->color.a;
@@ -92,6 +96,29 @@ TEST(FloatingTexts, WithoutAMotionATextStandsStill) {
     w.Seconds(1.5);
     EXPECT_EQ(ft->gameObject().GetComponent<ScreenRect>()->screenPosition(), at);
     EXPECT_EQ(ft->textFloat->color.a, 1);
+}
+
+TEST(FloatingTexts, ANumberAtTheScreensEdgeStaysOnTheScreen) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"), "");
+    Template tmpl;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/ui/float_text", tmpl, error)) << error;
+    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
+    for (const Vector2 hit : {Vector2(width - 2, 300), Vector2(2, 300), Vector2(640, height - 2), Vector2(640, 1)}) {
+        for (bool head : {false, true}) {
+            SCOPED_TRACE(testing::Message() << hit.x << "," << hit.y << (head ? " head" : ""));
+            GameObject* text = Instantiate(tmpl, &w.Find("Canvas")->transform);
+            ScreenRect* rect = text->GetComponent<ScreenRect>();
+            rect->SetScreenPosition(hit);
+            text->GetComponent<FloatText>()->SetText("125", head);
+            const Rect box = rect->screenRect();
+            EXPECT_GE(box.xMin(), -0.01f);
+            EXPECT_LE(box.xMax(), width + 0.01f);
+            EXPECT_GE(box.yMin(), -0.01f);
+            EXPECT_LE(box.yMax(), height + 0.01f);
+        }
+    }
 }
 
 TEST(FloatingTexts, InALevelTheyAreDrawnUnderThePanelsAndTheEndScreens) {
