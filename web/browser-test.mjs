@@ -220,6 +220,25 @@ try {
   const reloaded = await memorySave(page);
   check(reloaded === saved && saved.length > 0, `after a reload the save is there as it was written (coins ${coins(reloaded)})`);
 
+  // A visit that cannot read the storage plays unsaved, tells the player so,
+  // and leaves the stored save as it was.
+  {
+    const { page: blind, log: blindLog } = await phone(browser.defaultBrowserContext(), 'en-US');
+    await blind.evaluateOnNewDocument(() => {
+      const open = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+        if (mode === 'readonly') throw new DOMException('the storage is unreadable here', 'UnknownError');
+        return open.call(this, names, mode, ...rest);
+      };
+    });
+    await blind.goto(url + '?seed=3');
+    const up = await waitFor(blind, (s) => s.scene === 'Menu' && objectAt(s, 'SaveWarning'), 90);
+    check(up !== null, 'with its storage unreadable the game comes up and says progress is not saved');
+    check(expected(blindLog, 0, /browser storage cannot be read/), 'and the page says why');
+    await blind.close();
+    check(await storedSave(page) === saved, 'and the stored save is left as it was');
+  }
+
   // A copy cut off half-way (the tab closed during it): its transaction never
   // commits, and the storage keeps the save before it, whole.
   const from = log.errors.length;
