@@ -32,7 +32,7 @@
     IDBFS.getLocalSet(mount, (err, local) => {
       if (err) return done(err);
       IDBFS.getRemoteSet(mount, (err, remote) => {
-        if (err) return done(err);
+        if (err || !remote) return done(err || new Error('the stored file list cannot be read'));
         const same = (a, b) => a && b && a.timestamp.getTime() === b.timestamp.getTime();
         const changed = Object.keys(local.entries).filter((p) => !same(local.entries[p], remote.entries[p])).sort();
         const gone = Object.keys(remote.entries).filter((p) => !local.entries[p]).sort().reverse();
@@ -64,11 +64,15 @@
     if (!storageRead) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    copyToStorage((err) => {
+    let answered = false;
+    const answer = (err) => {
+      if (answered) return;
+      answered = true;
       syncing = false;
       if (err) console.error('archery: saving to browser storage failed: ' + (err.message || err));
       if (again) { again = false; persist(); }
-    });
+    };
+    try { copyToStorage(answer); } catch (e) { answer(e); }
   }
 
   // Paths come from the build's own list; each must stay inside data/.
