@@ -86,6 +86,13 @@ const waitFor = async (page, test, seconds) => {
   }
   return null;
 };
+// The scene `name` once it has run a second: its start-up hooks have all run.
+const settled = async (page, name, seconds) => {
+  if (!await waitFor(page, (s) => s.scene === name, seconds)) return null;
+  await sleep(1000);
+  const s = await state(page);
+  return s.scene === name ? s : null;
+};
 const objectAt = (s, path) => (s.objects || []).find((o) => o.path === path);
 const label = (s, path) => objectAt(s, path)?.components.find((c) => c.type === 'Text')?.text;
 const fetchedByGet = (log, file) => log.requests.some((r) => r.method === 'GET' && r.status === 200 &&
@@ -136,7 +143,7 @@ const coins = (text) => { const m = /Coin&(-?[0-9]+)/.exec(text || ''); return m
 try {
   const { page, log } = await phone(browser.defaultBrowserContext(), 'en-US');
   await page.goto(url + '?seed=3');
-  const menu = await waitFor(page, (s) => s.scene === 'Menu' && s.time > 1.5, 90);
+  const menu = await settled(page, 'Menu', 90);
   check(menu !== null, 'the menu scene comes up');
   if (menu) {
     check(objectAt(menu, 'Canvas/Exit')?.active === false, 'the menu hides Exit in a page');
@@ -220,6 +227,25 @@ try {
   const reloaded = await memorySave(page);
   check(reloaded === saved && saved.length > 0, `after a reload the save is there as it was written (coins ${coins(reloaded)})`);
 
+  // A visit that cannot read the storage plays unsaved, tells the player so,
+  // and leaves the stored save as it was.
+  {
+    const { page: blind, log: blindLog } = await phone(browser.defaultBrowserContext(), 'en-US');
+    await blind.evaluateOnNewDocument(() => {
+      const open = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+        if (mode === 'readonly') throw new DOMException('the storage is unreadable here', 'UnknownError');
+        return open.call(this, names, mode, ...rest);
+      };
+    });
+    await blind.goto(url + '?seed=3');
+    const up = await waitFor(blind, (s) => s.scene === 'Menu' && objectAt(s, 'SaveWarning'), 90);
+    check(up !== null, 'with its storage unreadable the game comes up and says progress is not saved');
+    check(expected(blindLog, 0, /browser storage cannot be read/), 'and the page says why');
+    await blind.close();
+    check(await storedSave(page) === saved, 'and the stored save is left as it was');
+  }
+
   // A copy cut off half-way (the tab closed during it): its transaction never
   // commits, and the storage keeps the save before it, whole.
   const from = log.errors.length;
@@ -272,7 +298,7 @@ try {
   const ru = await browser.createBrowserContext();
   const { page: rpage, log: rlog } = await phone(ru, 'ru-RU');
   await rpage.goto(url + '?seed=3');
-  const rmenu = await waitFor(rpage, (s) => s.scene === 'Menu' && s.time > 1.5, 90);
+  const rmenu = await settled(rpage, 'Menu', 90);
   check(rmenu !== null, 'the menu comes up in a Russian browser');
   if (rmenu) {
     check(fetchedByGet(rlog, 'lang/Russian.json'), 'the game fetched data/lang/Russian.json by GET');
