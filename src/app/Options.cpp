@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "app/ExitCode.h"
+#include "platform/scene/Application.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,7 +27,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
         },
         "FRAMES");
     cli.add_option("--frames", o.frames,
-                   "Headless: frames to run; with --script: the frame the script stops at; with --screenshot: the frame to render")
+                   "Headless: frames to run; with --script: the frame the run ends at (cut short, or played on past the last step); with --screenshot: the frame to render")
         ->check(wholeFrames);
     // An empty folder would fall back to the default one: a script whose variable is unset would play on
     // the player's own save.
@@ -57,7 +58,12 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
                    "Record this windowed session's touches as a scenario file (with --autoplay --headless: the first run's)");
     cli.add_option("--language", o.language,
                    "Language of the texts at the first launch, in place of the system locale (ru, ru_RU.UTF-8, Russian); "
-                   "later launches keep the one chosen then");
+                   "later launches keep the one chosen then")
+        ->check([](const std::string& value) -> std::string {
+            // A typo would be stored as English for good; only what a system could name is taken.
+            if (platform::Application::LanguageOf(value) != "Unknown") return "";
+            return "expected a language or a locale, such as ru, ru_RU.UTF-8, Russian, en or English; found \"" + value + "\"";
+        });
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
         ->check(CLI::Range(0.0001f, 1.0f))
         ->capture_default_str();

@@ -152,17 +152,23 @@ void Character::Damage(float dmg, const Contact* collisionInfo, Projectile* pr) 
 }
 
 void Character::KillPlayer() {
-    // No isDead test: on a dead character the head effects repeat while Dead does nothing.
+    // No isDead test: a dead character whose head is still on loses it here, while Dead does nothing.
     for (CharacterBody& entry : CharacterBodies) {
         if (entry.partType != CharacterBody::PartTypes::Head) continue;
         const Vector3 headPos = entry.part ? entry.part->transform.position() : transform().position();
         const Quaternion headRot = entry.part ? entry.part->transform.rotation() : transform().rotation();
+        // A head already off (a rider's blow repeating on the fallen player, a strike on an enemy killed
+        // by a headshot) has nothing left to lose: a second head would drop out of the air where the first
+        // one was, with its blood and text.
+        const bool headOn = !entry.part || entry.part->activeSelf();
 
-        SpawnBlood(CharacterBody::PartTypes::Head, headPos, transform().forward());
-        if (HeadShoot::Instance) HeadShoot::Instance->SpawnHeadshootTetx(headPos);
+        if (headOn) SpawnBlood(CharacterBody::PartTypes::Head, headPos, transform().forward());
+        // As with an arrow in the player's head, no text: the player's head sits next to the camera, where
+        // the text would cover the screen.
+        if (headOn && HeadShoot::Instance && !isPlayer) HeadShoot::Instance->SpawnHeadshootTetx(headPos);
 
         GameObject* broken = nullptr;
-        if (entry.prefabDestroyerBodyPart) {
+        if (headOn && entry.prefabDestroyerBodyPart) {
             broken = Instantiate(entry.prefabDestroyerBodyPart, headPos, headRot);
             if (broken && DestroyerCharacter::Instance) DestroyerCharacter::Instance->AddDeadCharacter(broken);
         }

@@ -1,6 +1,7 @@
 #include "combat/HudReadout.h"
 
 #include "combat/Character.h"
+#include "combat/HelpHandHorse.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
@@ -63,7 +64,11 @@ void HudReadout::OnLateUpdate() {
         const Transform& t = horse ? horse->transform() : fighter->transform();
         screen = camera->WorldToScreenPoint(t.position() + Vector3(0, targetHeight, 0));
     }
-    const bool shown = alive && rect && screen.z > 0;
+    // The horse tutorial's ring marks the horse it points at, and the figure would sit on the ring: the
+    // figure waits until the tutorial is over (the player cannot shoot before then anyway).
+    const HelpHandHorse* tutorial = HelpHandHorse::Instance.Get();
+    const bool tutorialPoints = tutorial && tutorial->hand && tutorial->hand->activeInHierarchy();
+    const bool shown = alive && rect && screen.z > 0 && !tutorialPoints;
     Show(*targetHealth, shown);
     if (!shown) return;
     targetHealth->text = "\u2665 " + Figure(health);

@@ -15,7 +15,8 @@ class HudReadout : public platform::Component {
 public:
     // "☠ 3": the stage's enemies still to kill; hidden where no stage runs.
     platform::Ref<platform::Text> enemiesLeft;
-    // "♥ 60": the target's health, kept above it on screen; hidden without a living target.
+    // "♥ 60": the target's health, kept above it on screen; hidden without a living target and while the
+    // horse tutorial points at a horse.
     platform::Ref<platform::Text> targetHealth;
     // How far above the target's feet the figure sits, world units.
     float targetHeight = 2.3f;

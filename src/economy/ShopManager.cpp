@@ -6,6 +6,9 @@
 #include "platform/data/Registry.h"
 #include "platform/scene/Engine.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace game {
 
 ARCHERY_KIND(ShopManager) {}
@@ -15,6 +18,13 @@ namespace {
 
 void RefreshLabel() {
     if (CoinController::Instance) CoinController::Instance->UpdateCoin();
+}
+
+// A balance near the int limit would wrap round to a large negative figure (and every tile would then read
+// "not enough coins"); it stops at the limit instead. The sign itself stays unchecked.
+int SaturatingAdd(int a, long long b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -28,13 +38,13 @@ void ShopManager::OnCreate() {
 }
 
 void ShopManager::AddCoin(int count) {
-    coin += count;
+    coin = SaturatingAdd(coin, count);
     Data_LoaderController::SetInt("Coin", coin);
     RefreshLabel();
 }
 
 void ShopManager::Minus(int count) {
-    coin -= count;
+    coin = SaturatingAdd(coin, -static_cast<long long>(count));
     Data_LoaderController::SetInt("Coin", coin);
     RefreshLabel();
 }

@@ -75,6 +75,9 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
         {"an empty save folder, which would mean the player's own",
          "--headless --frames 5 --save-dir ''", 1, "--save-dir: expected a folder, found an empty path"},
         {"an empty data folder", "--headless --frames 5 --data-dir ''", 1, "--data-dir: expected a folder, found an empty path"},
+        {"a language nobody speaks", "--headless --frames 5 --language Klingon", 1,
+         "--language: expected a language or a locale, such as ru, ru_RU.UTF-8, Russian, en or English; found \"Klingon\""},
+        {"an empty language", "--headless --frames 5 --language ''", 1, "--language: expected a language or a locale"},
         {"the bot's options without the bot", "--headless --frames 5 --runs 3", 1,
          "--runs, --csv and --max-minutes are the bot's; they go with --autoplay"},
         {"the bot's rows file that cannot be written",
@@ -99,7 +102,7 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
     }
 }
 
-TEST_F(RunFaults, FramesStopAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
+TEST_F(RunFaults, FramesEndAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
     const std::string script =
         Put("long.json", R"({"scene": "Init", "steps": [{"frames": 50}, {"frames": 50}]})");
     std::string out;
@@ -107,6 +110,8 @@ TEST_F(RunFaults, FramesStopAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
     EXPECT_NE(out.find(": 30 frames,"), std::string::npos) << out;
     ASSERT_EQ(Run("--headless --script " + script, out), 0) << out;
     EXPECT_NE(out.find(": 100 frames,"), std::string::npos) << out;
+    ASSERT_EQ(Run("--headless --frames 130 --script " + script, out), 0) << out;
+    EXPECT_NE(out.find(": 130 frames,"), std::string::npos) << "past the script's end, on to the frame asked for: " << out;
 }
 
 TEST_F(RunFaults, ARunWhoseProgressWasNotSavedEndsWithCodeThreeAndSaysSoLast) {

@@ -141,19 +141,32 @@ protected:
     Projectile* arrow = nullptr;
 };
 
-TEST_F(Fighter, KillPlayerOnADeadCharacterRepeatsTheHeadEffectsOnly) {
+TEST_F(Fighter, KillPlayerOnADeadCharacterTakesAHeadStillOnAndNeverASecondOne) {
     combat_test::Strike(w, "Dummy/Body", 50, arrow);
     ASSERT_TRUE(dummy->isDead);
     const size_t listed = DestroyerCharacter::Instance->DeadCharacters.size();
     dummy->KillPlayer();
     dummy->KillPlayer();
-    EXPECT_EQ(CountAlive(w.world(), "DummyHead"), 2);
-    EXPECT_EQ(CountAlive(w.world(), "HeadshotText"), 2);
-    EXPECT_EQ(CountAlive(w.world(), "BloodHead"), 2);
-    EXPECT_EQ(DestroyerCharacter::Instance->DeadCharacters.size(), listed + 2);
+    EXPECT_EQ(CountAlive(w.world(), "DummyHead"), 1);
+    EXPECT_EQ(CountAlive(w.world(), "HeadshotText"), 1);
+    EXPECT_EQ(CountAlive(w.world(), "BloodHead"), 1);
+    EXPECT_EQ(DestroyerCharacter::Instance->DeadCharacters.size(), listed + 1);
     EXPECT_FLOAT_EQ(dummy->Health, 0);
     EXPECT_EQ(StatisticController::Instance->kill, 1);  // Dead ran once
     EXPECT_FALSE(w.Find("Dummy/Head")->activeSelf());
+}
+
+TEST(KillThroughTheHead, ThePlayersHeadGoesWithoutAHeadshotTextOverTheCamera) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene(combat_test::Dummy(R"("Health": 30, "isPlayer": true)"))), "");
+    w.Frames(1);
+    Character* player = w.Find("Dummy")->GetComponent<Character>();
+    player->KillPlayer();
+    player->KillPlayer();  // a rider's blow repeating on the fallen archer
+    EXPECT_TRUE(player->isDead);
+    EXPECT_EQ(CountAlive(w.world(), "DummyHead"), 1);
+    EXPECT_EQ(CountAlive(w.world(), "BloodHead"), 1);
+    EXPECT_EQ(CountAlive(w.world(), "HeadshotText"), 0);
 }
 
 TEST_F(Fighter, DeathMakesARagdollOnTheDeadLayerAndPushesTheStruckPart) {

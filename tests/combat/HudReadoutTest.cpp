@@ -2,9 +2,12 @@
 // label, and the chosen target's health kept above it; both go when there is
 // nothing to show.
 #include "combat/Character.h"
+#include "combat/HelpHandHorse.h"
 #include "combat/HudReadout.h"
 #include "combat/Player.h"
 #include "economy/Data_LoaderController.h"
+#include "enemies/EnemyScene.h"
+#include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
 #include "enemies/SpawnManager.h"
 #include "platform/input/Camera.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using game::HelpHandHorse;
 using testing_support::TestWorld;
 
 namespace {
@@ -46,16 +50,42 @@ TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
     EXPECT_NEAR(at.x, above.x, 1);
     EXPECT_NEAR(at.y, above.y, 1);
 
+    // Goblin's first stage brings a goblin and a walking viking.
+    ASSERT_EQ(left, 2);
     target.Damage(1000, nullptr, nullptr);  // killed, contactless
     w.Frames(2);
     EXPECT_FALSE(hud->targetHealth->gameObject().activeSelf()) << "no figure over a body";
+    EXPECT_EQ(hud->enemiesLeft->text, "\u2620 1") << "one of the two down";
 
     // A fallen fighter whose count is still held (a boss's, until the stage-complete screen's Continue) is not
-    // one left: Goblin's first stage had one goblin, and it lies dead.
-    ASSERT_EQ(left, 1);
+    // one left: with both of the first stage's fighters dead, a count of one shows nothing.
+    for (game::Character* c : FindObjectsOfType<game::Character>())
+        if (c != game::Player::Instance.Get() && !c->isDead) c->Damage(1000, nullptr, nullptr);
     game::SpawnManager::Instance->SetEnemiesLeft(1);
     w.Frames(1);
     EXPECT_FALSE(hud->enemiesLeft->gameObject().activeSelf()) << hud->enemiesLeft->text;
+}
+
+TEST(HudReadout, TheHealthFigureWaitsWhileTheHorseTutorialsRingMarksTheHorse) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(enemy_test::Scene(R"(
+      {"name": "HelpHandHorse", "template": "@templates/ui/help_hand_horse"},
+      {"name": "Selection", "components": [{"type": "SelectedEnemy", "selectedParticle": "Marker", "selectedParticleHp": "Ring"}]},
+      {"name": "Marker", "active": false},
+      {"name": "Ring", "active": false, "components": [{"type": "ParticleSystem", "playOnAwake": false}]},
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [{"name": "HudReadout", "template": "@templates/ui/hud_readout"}]},
+      )" + enemy_test::FromTemplate("Rider", "rider", "[3, 0, 15]"))),
+              "");
+    w.Frames(2);
+    ASSERT_TRUE(HelpHandHorse::Instance && HelpHandHorse::Instance->hand->activeInHierarchy());
+    ASSERT_TRUE(game::SelectedEnemy::Instance->horse) << "the horse is the target";
+    game::HudReadout* hud = FindObjectOfType<game::HudReadout>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->targetHealth->gameObject().activeSelf());
+    HelpHandHorse::Instance->EndHelp();  // the horse tapped
+    w.Frames(2);
+    EXPECT_TRUE(hud->targetHealth->gameObject().activeSelf());
+    EXPECT_EQ(hud->targetHealth->text, "\u2665 " + std::to_string(static_cast<int>(game::SelectedEnemy::Instance->horse->Health)));
 }
 
 }  // namespace

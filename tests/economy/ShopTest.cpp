@@ -14,12 +14,14 @@
 #include "economy/SkinSO.h"
 #include "economy/WeaponSO.h"
 #include "enemies/SelectedEnemy.h"
+#include "flow/MenuModel.h"
 #include "flow/UiTap.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -291,6 +294,28 @@ TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
     EXPECT_FLOAT_EQ(damage, 25 + Bow(1).parametrWeapon.damage) << "the arrow's own 25 and the bonus";
 }
 
+TEST_F(Shop, TheMenuArcherBehindTheShopWearsTheSkinJustUnlocked) {
+    const game::MenuModel& model = *w.Find("MenuArcherSpot")->GetComponent<game::MenuModel>();
+    auto bodyColour = [&] {
+        return w.Find("MenuArcherSpot/MenuArcher/Spine/Chest/Body/Mesh")->GetComponent<MeshRenderer>()->color;
+    };
+    EXPECT_EQ(model.shownSkin(), "Skin_Archer");
+    const Color archer = bodyColour();
+    ShopManager::Instance->AddCoin(game::DB::Instance->Skin->Skins.at(1).Price);  // held, not spent
+    Store::SetInt("Goblin_BossComplete", 3);
+    ui_test::Tap(w, "Canvas/ShopPanel/TabSkin");
+    TapTile(1, "Buy");
+    w.Frames(1);
+    EXPECT_EQ(model.shownSkin(), "Skin_Ranger");
+    EXPECT_EQ(w.Find("MenuArcherSpot")->transform.childCount(), 1) << "the archer's model went";
+    EXPECT_NE(bodyColour(), archer);
+    // Back to the archer: its own model again.
+    TapTile(0, "Equip");
+    w.Frames(1);
+    EXPECT_EQ(model.shownSkin(), "Skin_Archer");
+    EXPECT_EQ(bodyColour(), archer);
+}
+
 TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {
     TestWorld w;
     Store::SetInt("Coin", 40);
@@ -301,6 +326,23 @@ TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {
     ShopManager::Instance->Minus(130);
     EXPECT_EQ(ShopManager::Instance->GetCoin(), -30) << "the wallet takes callers at their word";
     EXPECT_EQ(Store::GetInt("Coin"), -30);
+}
+
+TEST(Wallet, TheBalanceStopsAtTheIntLimitsInsteadOfWrappingRound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case { int start; int add; int minus; int expected; };
+    for (const Case& c : {Case{kMax - 47, 1000, 0, kMax}, Case{kMax, 100, 100, kMax - 100},
+                          Case{kMin + 10, 0, 1000, kMin}, Case{kMax, 0, kMin, kMax}}) {
+        TestWorld w;
+        Store::SetInt("Coin", c.start);
+        ASSERT_EQ(w.Build(R"({"objects": [{"name": "Wallet", "components": [{"type": "ShopManager"}]}]})"), "");
+        w.Frames(1);
+        if (c.add) ShopManager::Instance->AddCoin(c.add);
+        if (c.minus) ShopManager::Instance->Minus(c.minus);
+        EXPECT_EQ(ShopManager::Instance->GetCoin(), c.expected) << c.start << " + " << c.add << " - " << c.minus;
+        EXPECT_EQ(Store::GetInt("Coin"), c.expected);
+    }
 }
 
 }  // namespace

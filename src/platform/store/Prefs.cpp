@@ -275,9 +275,10 @@ std::string Prefs::GetString(const std::string& name) {
 
 bool Prefs::SetString(const std::string& name, const std::string& value) {
     State& s = S();
-    bool found = false;
+    bool found = false, same = false;
     for (auto& e : s.entries) {
         if (e.first == name) {
+            same = e.second == value;
             e.second = value;
             found = true;
             break;
@@ -288,6 +289,9 @@ bool Prefs::SetString(const std::string& name, const std::string& value) {
         s.unsaved = FilePath() + " could not be read nor moved aside, so it is left untouched";
         return false;
     }
+    // The file already holds it (the game writes some values back unchanged, once
+    // a shot): no write. After a failed write the file may hold less, so it is written.
+    if (same && s.unsaved.empty()) return true;
 
     std::string error;
     if (!ReplaceFile(s.folder, Serialise(s.entries), error)) {
