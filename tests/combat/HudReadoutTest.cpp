@@ -50,13 +50,17 @@ TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
     EXPECT_NEAR(at.x, above.x, 1);
     EXPECT_NEAR(at.y, above.y, 1);
 
+    // Goblin's first stage brings a goblin and a walking viking.
+    ASSERT_EQ(left, 2);
     target.Damage(1000, nullptr, nullptr);  // killed, contactless
     w.Frames(2);
     EXPECT_FALSE(hud->targetHealth->gameObject().activeSelf()) << "no figure over a body";
+    EXPECT_EQ(hud->enemiesLeft->text, "\u2620 1") << "one of the two down";
 
     // A fallen fighter whose count is still held (a boss's, until the stage-complete screen's Continue) is not
-    // one left: Goblin's first stage had one goblin, and it lies dead.
-    ASSERT_EQ(left, 1);
+    // one left: with both of the first stage's fighters dead, a count of one shows nothing.
+    for (game::Character* c : FindObjectsOfType<game::Character>())
+        if (c != game::Player::Instance.Get() && !c->isDead) c->Damage(1000, nullptr, nullptr);
     game::SpawnManager::Instance->SetEnemiesLeft(1);
     w.Frames(1);
     EXPECT_FALSE(hud->enemiesLeft->gameObject().activeSelf()) << hud->enemiesLeft->text;

@@ -1,8 +1,8 @@
 // Skills and the shooting tutorial from outside, through the binary's state
 // dumps. A first launch of Goblin on a fresh save shows the demonstration and
-// only then the first wave, and stores "Tutorial"; the next launch has no
-// overlay. With the tutorials done, the Strike button clears the first stage
-// and the Freeze button holds the second.
+// only then the first wave (a goblin and a walking viking), and stores
+// "Tutorial"; the next launch has no overlay. With the tutorials done, the
+// Strike button clears the first stage and the Freeze button holds the second.
 #include "support/ArcheryBinary.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +91,10 @@ TEST_F(SkillsAndTutorials, AFirstLaunchDemonstratesBeforeTheFirstWaveAndTheNextH
     ASSERT_NE(Object(d[0], "HelpHandOverlay/Hand"), nullptr);
     EXPECT_EQ((*Object(d[0], "HelpHandOverlay/Hand"))["shown"], true);
     EXPECT_TRUE(Enemies(d[0]).empty());
-    // At 12.5 s: the overlay gone, the first stage's goblin there, and the
-    // demonstration's arrows on the ground (the first one went 7 s after it landed).
+    // At 12.5 s: the overlay gone, the first stage's goblin and viking there, and
+    // the demonstration's arrows on the ground (the first one went 7 s after it landed).
     EXPECT_EQ(Object(d[1], "HelpHandOverlay"), nullptr);
-    EXPECT_EQ(Enemies(d[1]).size(), 1u);
+    EXPECT_EQ(Enemies(d[1]).size(), 2u);
     EXPECT_EQ(Stage(d[1]), "Level - 1");
     EXPECT_GE(PlayerArrows(d[1]), 5);
     EXPECT_LE(PlayerArrows(d[1]), 6);
@@ -105,7 +105,7 @@ TEST_F(SkillsAndTutorials, AFirstLaunchDemonstratesBeforeTheFirstWaveAndTheNextH
     d = RunWithDumps("goblin-first-launch");
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(Object(d[0], "HelpHandOverlay"), nullptr);
-    EXPECT_EQ(Enemies(d[1]).size(), 1u);
+    EXPECT_EQ(Enemies(d[1]).size(), 2u);
     EXPECT_EQ(PlayerArrows(d[1]), 0);
 }
 
@@ -115,27 +115,29 @@ TEST_F(SkillsAndTutorials, StrikeClearsTheFirstStageAndFreezeHoldsTheSecond) {
     ASSERT_EQ(d.size(), 5u);
     for (const json& s : d) ASSERT_FALSE(s.is_discarded());
 
-    // Before the strike: the first stage's goblin stands; both skills ready, gauges full.
+    // Before the strike: the first stage's goblin and viking stand; both skills ready, gauges full.
     ASSERT_EQ(Stage(d[0]), "Level - 1");
     std::vector<Foe> foes = Enemies(d[0]);
-    ASSERT_EQ(foes.size(), 1u);
-    EXPECT_FALSE(foes[0].dead);
+    ASSERT_EQ(foes.size(), 2u);
+    for (const Foe& f : foes) EXPECT_FALSE(f.dead);
     EXPECT_DOUBLE_EQ(Gauge(d[0], 1), 1);
     EXPECT_DOUBLE_EQ(Gauge(d[0], 2), 1);
 
-    // After it: dead with its head off, under the strike's effect; the gauge starts again from empty.
+    // After it: both dead with their heads off, under the strike's effect; the gauge starts again from empty.
     foes = Enemies(d[1]);
-    ASSERT_EQ(foes.size(), 1u);
-    EXPECT_TRUE(foes[0].dead);
-    EXPECT_FALSE(foes[0].headShown);
-    EXPECT_EQ(Count(d[1], "SkillStrike"), 1);
+    ASSERT_EQ(foes.size(), 2u);
+    for (const Foe& f : foes) {
+        EXPECT_TRUE(f.dead);
+        EXPECT_FALSE(f.headShown);
+    }
+    EXPECT_EQ(Count(d[1], "SkillStrike"), 2);
     EXPECT_LT(Gauge(d[1], 1), 0.05);
 
-    // The next pass brought the second stage: two goblins, free to move.
+    // The next pass brought the second stage: two goblins, free to move, after the first stage's two bodies.
     EXPECT_EQ(Stage(d[2]), "Level - 2");
     foes = Enemies(d[2]);
-    ASSERT_EQ(foes.size(), 3u);
-    for (int i : {1, 2}) {
+    ASSERT_EQ(foes.size(), 4u);
+    for (int i : {2, 3}) {
         EXPECT_FALSE(foes[i].dead);
         EXPECT_FALSE(foes[i].stunned);
         EXPECT_DOUBLE_EQ(foes[i].animationSpeed, 1);
@@ -143,7 +145,7 @@ TEST_F(SkillsAndTutorials, StrikeClearsTheFirstStageAndFreezeHoldsTheSecond) {
 
     // Frozen: stunned, their animation stopped, an ice block and three falling hits each.
     foes = Enemies(d[3]);
-    for (int i : {1, 2}) {
+    for (int i : {2, 3}) {
         EXPECT_TRUE(foes[i].stunned) << i;
         EXPECT_DOUBLE_EQ(foes[i].animationSpeed, 0) << i;
     }
@@ -154,7 +156,7 @@ TEST_F(SkillsAndTutorials, StrikeClearsTheFirstStageAndFreezeHoldsTheSecond) {
 
     // 8 s later the freeze is over; the strike is still recharging, the freeze gauge past half.
     foes = Enemies(d[4]);
-    for (int i : {1, 2}) {
+    for (int i : {2, 3}) {
         EXPECT_FALSE(foes[i].stunned) << i;
         EXPECT_DOUBLE_EQ(foes[i].animationSpeed, 1) << i;
     }

@@ -1,7 +1,8 @@
-// The Goblin arena from outside: the binary plays four draws and releases at
-// the first stage's goblin while it shoots back, and the state it writes shows
-// the kill's effects: the goblin a ragdoll in the dead-body list, its spawn
-// point reported, the coins in the run, the label and the wallet.
+// The Goblin arena from outside: the binary taps the first stage's goblin to
+// choose it over the viking walking in, plays four draws and releases at it
+// while it shoots back, then strikes the viking down; the state it writes
+// shows the kills' effects: the goblin a ragdoll in the dead-body list, the
+// last spawn point reported, the coins in the run, the label and the wallet.
 #include "support/ArcheryBinary.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack)
     ASSERT_EQ(state["scene"], "Goblin");
     EXPECT_EQ((*Component(*Object(state, "Level/Canvas/StageLabel"), "Text"))["text"], "Level - 1");
 
-    // The first stage's one goblin, the player's target.
+    // The first stage's goblin, the player's chosen target.
     const json* goblin = Object(state, "Goblin");
     ASSERT_NE(goblin, nullptr);
     const json& enemy = *Component(*goblin, "Enemy");
@@ -35,7 +36,10 @@ TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack)
     EXPECT_EQ(Component(*goblin, "BoxCollider"), nullptr) << "its tap collider went";
     const json* body = Object(state, "Goblin/Spine/Chest/Body");
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ((*Component(*body, "Rigidbody"))["isKinematic"], false) << "a ragdoll";
+    // A ragdoll: its animation off and its parts left to physics (frozen where they lie once settled, so
+    // a free part is not asked for).
+    EXPECT_EQ((*Component(*goblin, "Animator"))["enabled"], false) << "a ragdoll";
+    EXPECT_NE(Component(*body, "Rigidbody"), nullptr);
 
     // The player's arrows stuck in it, and it shot back.
     int stuck = 0, shotBack = 0;
@@ -49,21 +53,25 @@ TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack)
     EXPECT_GE(stuck, 1);
     EXPECT_GE(shotBack, 1);
 
-    // The kill's effects.
+    // The kills' effects: the goblin by arrows, then the viking (head first) by the strike.
+    const json* viking = Object(state, "Viking");
+    ASSERT_NE(viking, nullptr);
+    EXPECT_EQ((*Component(*viking, "Enemy"))["isDead"], true);
     const json& bodies = (*Component(*Object(state, "Level/DestroyerCharacter"), "DestroyerCharacter"))["DeadCharacters"];
-    EXPECT_EQ(bodies, json::array({"Goblin"}));
+    EXPECT_EQ(bodies, json::array({"Goblin", "Viking_Head", "Viking"}));
     const json& stats = *Component(*Object(state, "Level/StatisticController"), "StatisticController");
-    EXPECT_EQ(stats["kill"], 1);
-    EXPECT_EQ(stats["coin"], 100);
-    EXPECT_EQ((*Component(*Object(state, "Level"), "SpawnManager"))["lastSpawnId"], enemy["idSpawn"]);
-    EXPECT_EQ((*Component(*Object(state, "Level/Canvas/Coins"), "Text"))["text"], "100");
+    EXPECT_EQ(stats["kill"], 2);
+    EXPECT_EQ(stats["coin"], 200);
+    EXPECT_EQ((*Component(*Object(state, "Level"), "SpawnManager"))["lastSpawnId"],
+              (*Component(*viking, "Enemy"))["idSpawn"]);
+    EXPECT_EQ((*Component(*Object(state, "Level/Canvas/Coins"), "Text"))["text"], "200");
     // The next pass brought the tutorial horse, and selection moved on to it.
     EXPECT_EQ((*Component(*Object(state, "Level/SelectedEnemy"), "SelectedEnemy"))["horse"], "Horse");
 
     // The wallet saved the coins.
     const Result saved = Run("save show" + SaveOption());
     ASSERT_EQ(saved.code, 0) << saved.out;
-    EXPECT_NE(saved.out.find("Coin = 100"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("Coin = 200"), std::string::npos) << saved.out;
 }
 
 }  // namespace
