@@ -32,7 +32,7 @@
     IDBFS.getLocalSet(mount, (err, local) => {
       if (err) return done(err);
       IDBFS.getRemoteSet(mount, (err, remote) => {
-        if (err) return done(err);
+        if (err || !remote) return done(err || new Error('the stored file list cannot be read'));
         const same = (a, b) => a && b && a.timestamp.getTime() === b.timestamp.getTime();
         const changed = Object.keys(local.entries).filter((p) => !same(local.entries[p], remote.entries[p])).sort();
         const gone = Object.keys(remote.entries).filter((p) => !local.entries[p]).sort().reverse();
@@ -48,7 +48,8 @@
           }
           for (const path of gone) store.delete(path);
         } catch (e) {
-          tx.abort();
+          // A put refused because the transaction already ended: its onabort answers.
+          try { tx.abort(); } catch (ended) { /* already ended */ }
         }
       });
     });
@@ -61,13 +62,18 @@
       lastStamp = Math.max(Date.now(), lastStamp + 1);
       try { FS.utime(path, lastStamp, lastStamp); } catch (e) { /* gone already: nothing to copy */ }
     }
+    if (!storageRead) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    copyToStorage((err) => {
+    let answered = false;
+    const answer = (err) => {
+      if (answered) return;
+      answered = true;
       syncing = false;
       if (err) console.error('archery: saving to browser storage failed: ' + (err.message || err));
       if (again) { again = false; persist(); }
-    });
+    };
+    try { copyToStorage(answer); } catch (e) { answer(e); }
   }
 
   // Paths come from the build's own list; each must stay inside data/.
@@ -94,14 +100,56 @@
     }
   }
 
+  // The stored files into /save, read in one transaction: all of them or, on
+  // any failure, none (IDBFS's own syncfs reports a failed read as done, and
+  // the game would then start on an empty save and copy it over the stored one).
+  function loadFromStorage(done) {
+    const mount = FS.lookupPath('/save').node.mount;
+    IDBFS.getRemoteSet(mount, (err, remote) => {
+      if (err || !remote) return done(err || new Error('the stored file list cannot be read'));
+      let tx;
+      try { tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly'); } catch (e) { return done(e); }
+      const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      const entries = {};
+      for (const path of Object.keys(remote.entries)) {
+        const get = store.get(path);
+        get.onsuccess = () => { if (get.result) entries[path] = get.result; };
+      }
+      tx.onabort = () => done(tx.error || new Error('the read was cut off'));
+      tx.oncomplete = () => {
+        try {
+          for (const path of Object.keys(entries).sort()) {
+            IDBFS.storeLocalEntry(path, entries[path], (e) => { if (e) throw e; });
+          }
+        } catch (e) {
+          return done(e);
+        }
+        done(null);
+      };
+    });
+  }
+
+  // Set once the stored save has been read: until then nothing is copied back,
+  // so a visit that could not read it never replaces it.
+  let storageRead = false;
   function mountSaves() {
     return new Promise((resolve) => {
       FS.mkdir('/save');
       FS.mount(IDBFS, {}, '/save');
-      FS.syncfs(true, (err) => {
-        if (err) console.error('archery: browser storage cannot be read: ' + err);
-        resolve();
-      });
+      let answered = false;
+      const answer = (err) => {
+        if (answered) return;
+        answered = true;
+        if (err) {
+          console.error('archery: browser storage cannot be read (' + (err.message || err) +
+                        '); this visit is not saved, and the stored save is left as it was');
+        } else {
+          storageRead = true;
+        }
+        resolve(storageRead);
+      };
+      setTimeout(() => answer(new Error('no answer within 20 s')), 20000);
+      try { loadFromStorage(answer); } catch (e) { answer(e); }
     });
   }
 
@@ -114,10 +162,16 @@
     onRuntimeInitialized: async () => {
       try {
         fitCanvas();
-        await Promise.all([fetchData(), mountSaves()]);
+        const [, stored] = await Promise.all([fetchData(), mountSaves()]);
         status.style.display = 'none';
         const args = ['--data-dir', '/data', '--data-url', new URL('data/', location.href).href,
                       '--width', String(canvas.width), '--height', String(canvas.height)];
+        if (!stored) {
+          // A save folder under a plain file cannot be made: every write fails,
+          // and the game tells the player that progress is not saved.
+          FS.writeFile('/unsaved', '');
+          args.push('--save-dir', '/unsaved/save');
+        }
         // ?seed=N picks one sequence of play (tests); anything else is ignored.
         const seed = new URLSearchParams(location.search).get('seed');
         if (seed && /^[0-9]{1,18}$/.test(seed)) args.push('--seed', seed);

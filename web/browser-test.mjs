@@ -86,6 +86,38 @@ const waitFor = async (page, test, seconds) => {
   }
   return null;
 };
+// The scene `name` once it has run a second: its start-up hooks have all run.
+const settled = async (page, name, seconds) => {
+  if (!await waitFor(page, (s) => s.scene === name, seconds)) return null;
+  await sleep(1000);
+  const s = await state(page);
+  return s.scene === name ? s : null;
+};
+// Where a world point shows in the 390x844 viewport (CSS pixels, y down),
+// from the main camera in the state dump, as the game's camera projects it.
+function screenOf(s, world, width = 390, height = 844) {
+  const cam = (s.objects || []).find((o) => o.tag === 'MainCamera' && o.components.some((c) => c.type === 'Camera'));
+  if (!cam) return null;
+  const c = cam.components.find((k) => k.type === 'Camera');
+  const rad = Math.PI / 180, aspect = width / height;
+  let vertical = c.fieldOfView;
+  if (c.minHorizontalFieldOfView > 0)
+    vertical = Math.max(vertical, 2 * Math.atan(Math.tan(c.minHorizontalFieldOfView * rad / 2) / aspect) / rad);
+  const t = Math.tan(vertical * rad / 2);
+  const [ex, ey, ez] = cam.rotation.map((a) => a * rad);
+  const turn = ([x, y, z]) => {  // about z, then x, then y
+    [x, y] = [x * Math.cos(ez) - y * Math.sin(ez), x * Math.sin(ez) + y * Math.cos(ez)];
+    [y, z] = [y * Math.cos(ex) - z * Math.sin(ex), y * Math.sin(ex) + z * Math.cos(ex)];
+    [x, z] = [x * Math.cos(ey) + z * Math.sin(ey), -x * Math.sin(ey) + z * Math.cos(ey)];
+    return [x, y, z];
+  };
+  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  const d = world.map((v, i) => v - cam.position[i]);
+  const depth = dot(d, turn([0, 0, 1]));
+  if (depth <= 0) return null;
+  const nx = dot(d, turn([1, 0, 0])) / (depth * t * aspect), ny = dot(d, turn([0, 1, 0])) / (depth * t);
+  return { x: (nx + 1) / 2 * width, y: (1 - ny) / 2 * height };
+}
 const objectAt = (s, path) => (s.objects || []).find((o) => o.path === path);
 const label = (s, path) => objectAt(s, path)?.components.find((c) => c.type === 'Text')?.text;
 const fetchedByGet = (log, file) => log.requests.some((r) => r.method === 'GET' && r.status === 200 &&
@@ -136,7 +168,7 @@ const coins = (text) => { const m = /Coin&(-?[0-9]+)/.exec(text || ''); return m
 try {
   const { page, log } = await phone(browser.defaultBrowserContext(), 'en-US');
   await page.goto(url + '?seed=3');
-  const menu = await waitFor(page, (s) => s.scene === 'Menu' && s.time > 1.5, 90);
+  const menu = await settled(page, 'Menu', 90);
   check(menu !== null, 'the menu scene comes up');
   if (menu) {
     check(objectAt(menu, 'Canvas/Exit')?.active === false, 'the menu hides Exit in a page');
@@ -183,10 +215,20 @@ try {
           `after the first touch the sound runs and the mixer is fed (${heard.context}, ${heard.calls} buffers)`);
     if (level) {
       // A first launch: the shooting tutorial demonstrates, then the first goblin comes.
-      const foe = (s) => (s.objects || []).map((o) => o.components.find((c) => c.type === 'Enemy')).find((c) => c);
+      // The first goblin: tapped, so that it is the target whatever else the stage sends.
+      const goblinOf = (s) => (s.objects || []).find((o) => o.components.some((c) => c.type === 'Enemy' && c.typeEnemy === 'Goblin'));
+      const foe = (s) => goblinOf(s)?.components.find((c) => c.type === 'Enemy');
       const first = await waitFor(page, (s) => foe(s), 60);
-      check(first !== null, 'the first enemy comes after the demonstration');
+      check(first !== null, 'the first goblin comes after the demonstration');
       await sleep(1500);
+      if (first) {
+        const g = goblinOf(await state(page));
+        const at = screenOf(await state(page), [g.position[0], g.position[1] + 0.85, g.position[2]]);
+        if (at) await page.touchscreen.tap(at.x, at.y);
+        await sleep(500);
+        check(foe(await state(page))?.isSelectedEnemy === true,
+              `a tap on the goblin (at ${at && Math.round(at.x)},${at && Math.round(at.y)}) makes it the target`);
+      }
       // Drawn down and to the right from the middle, released: this lands on the first goblin.
       const shot = async (picture) => {
         const t0 = Date.now(), a = await state(page);
@@ -219,6 +261,25 @@ try {
   await waitFor(page, (s) => s.scene === 'Menu', 90);
   const reloaded = await memorySave(page);
   check(reloaded === saved && saved.length > 0, `after a reload the save is there as it was written (coins ${coins(reloaded)})`);
+
+  // A visit that cannot read the storage plays unsaved, tells the player so,
+  // and leaves the stored save as it was.
+  {
+    const { page: blind, log: blindLog } = await phone(browser.defaultBrowserContext(), 'en-US');
+    await blind.evaluateOnNewDocument(() => {
+      const open = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+        if (mode === 'readonly') throw new DOMException('the storage is unreadable here', 'UnknownError');
+        return open.call(this, names, mode, ...rest);
+      };
+    });
+    await blind.goto(url + '?seed=3');
+    const up = await waitFor(blind, (s) => s.scene === 'Menu' && objectAt(s, 'SaveWarning'), 90);
+    check(up !== null, 'with its storage unreadable the game comes up and says progress is not saved');
+    check(expected(blindLog, 0, /browser storage cannot be read/), 'and the page says why');
+    await blind.close();
+    check(await storedSave(page) === saved, 'and the stored save is left as it was');
+  }
 
   // A copy cut off half-way (the tab closed during it): its transaction never
   // commits, and the storage keeps the save before it, whole.
@@ -272,7 +333,7 @@ try {
   const ru = await browser.createBrowserContext();
   const { page: rpage, log: rlog } = await phone(ru, 'ru-RU');
   await rpage.goto(url + '?seed=3');
-  const rmenu = await waitFor(rpage, (s) => s.scene === 'Menu' && s.time > 1.5, 90);
+  const rmenu = await settled(rpage, 'Menu', 90);
   check(rmenu !== null, 'the menu comes up in a Russian browser');
   if (rmenu) {
     check(fetchedByGet(rlog, 'lang/Russian.json'), 'the game fetched data/lang/Russian.json by GET');

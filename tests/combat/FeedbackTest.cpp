@@ -113,7 +113,8 @@ TEST(DamageText, SitsAtTheHitOnScreenUnderTheCanvas) {
     EXPECT_EQ(ft->transform().parent(), &w.Find("Canvas")->transform);
     const Vector3 hit = w.Find("Dummy/Body")->transform.position() + Vector3(0, 0, -0.1f);
     const Vector3 expected = Camera::main()->WorldToScreenPoint(hit);
-    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    // Placed at the hit, then moved by the template's offset for a hit that is not a headshot.
+    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition() - ft->otherOffset;
     EXPECT_NEAR(at.x, expected.x, 0.5f);
     EXPECT_NEAR(at.y, expected.y, 0.5f);
 }
@@ -164,6 +165,23 @@ TEST(HeadshotText, TextsShownAtOnceOverNeighbouringHeadsStayApart) {
     // Once the burst has faded, a new text takes its own head's place again.
     w.Seconds(2.5);
     EXPECT_EQ(spawn({0, 2, 0})->transform.position(), Vector3(0, 2, 0));
+}
+
+TEST(HeadshotText, OverAFarHeadItStaysTallEnoughToRead) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene("")), "");
+    const Camera& cam = *Camera::main();
+    const float least = HeadShoot::Instance->minScreenHeight * static_cast<float>(cam.pixelHeight());
+    ASSERT_GT(least, 0);
+    HeadShoot::Instance->SpawnHeadshootTetx({0, 2, 2});  // near: drawn as the template has it
+    HeadShoot::Instance->SpawnHeadshootTetx({0, 2, 80});  // far off
+    std::vector<GameObject*> texts;
+    for (auto& o : w.world().objects())
+        if (o->Alive() && o->name == "HeadshotText") texts.push_back(o.get());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_GT(HeadShoot::ScreenBox(*texts[0], cam).height, least);
+    EXPECT_NEAR(texts[0]->transform.localScale().x, 0.01f, 1e-6f);
+    EXPECT_NEAR(HeadShoot::ScreenBox(*texts[1], cam).height, least, 0.5f);
 }
 
 TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {

@@ -166,6 +166,9 @@ private:
     void Resume(size_t index);
     template <class Call>
     void RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call);
+    // Where a component of creation order `order` goes in a frame list (kept in creation order).
+    static size_t After(const std::vector<Component*>& list, uint64_t order);
+    void Unpark(Component& c);
     void Compact();
     void ReapRoutines();
 
@@ -176,6 +179,11 @@ private:
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;
     std::vector<Component*> pendingStart_;
+    // The frame list being run and the place in it; components shown meanwhile
+    // that go back into it before that place, added once the pass is over.
+    std::vector<Component*>* running_ = nullptr;
+    size_t runningAt_ = 0;
+    std::vector<Component*> deferred_;
     // Routines may start routines while they run: slots are reached by index, never held across a resume.
     std::vector<RoutineSlot> routines_;
     int resuming_ = 0;  // routines running now; their slots are not reaped until they are done
