@@ -85,6 +85,13 @@ def write_dat(path, header, lines):
             f.write("\t".join(str(x) for x in line) + "\n")
 
 
+def tick_label(stage_key):
+    """'Samurai / Level - 12' -> 'Samurai 12': short enough that the last labels fit under the plot."""
+    world, _, stage = stage_key.partition(" / ")
+    number = stage.rpartition(" - ")[2] if stage.startswith("Level - ") else stage
+    return (world + " " + number).strip()
+
+
 def fmt(x, digits=1):
     return "-" if x != x else f"{x:.{digits}f}"
 
@@ -111,7 +118,7 @@ def main():
     header = ["i", "stage"] + [f"{s}_{m}" for s in skills for m in ("clear_s", "defeats", "taken", "shots_per_kill")]
     lines = []
     for i, st in enumerate(stages):
-        line = [i, '"' + st.replace('"', "'") + '"']
+        line = [i, '"' + tick_label(st).replace('"', "'") + '"']
         for s in skills:
             m = measures[s][0][st]
             line += [fmt(m["clear_s"], 2) if m["clear_s"] == m["clear_s"] else "NaN", f"{m['defeats']:.3f}",
@@ -174,8 +181,8 @@ def main():
     coin_top = int(1.15 * max([p for _, p in prices] + coin_values + [1]))
     with open(plot, "w") as f:
         f.write(f"""set terminal pngcairo size 1200,640 font 'DejaVu Sans,10'
-set bmargin 9
-set rmargin 6
+set bmargin 7
+set rmargin 10
 set datafile missing 'NaN'
 set grid ytics
 set key top left
