@@ -27,7 +27,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
         },
         "FRAMES");
     cli.add_option("--frames", o.frames,
-                   "Headless: frames to run; with --script: the frame the script stops at; with --screenshot: the frame to render")
+                   "Headless: frames to run; with --script: the frame the run ends at (cut short, or played on past the last step); with --screenshot: the frame to render")
         ->check(wholeFrames);
     // An empty folder would fall back to the default one: a script whose variable is unset would play on
     // the player's own save.

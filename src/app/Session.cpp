@@ -161,6 +161,9 @@ bool Session::Play(const Scenario& scenario, float frameTime, long long frameLim
                 break;
         }
     }
+    // A limit past the script's end plays on to it: a dump and a picture asked for the same frame show the
+    // same moment.
+    if (frameLimit > frames_) run(frameLimit - frames_);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/store/Prefs.h"
 
 #ifdef ARCHERY_HAS_RENDER
+#include "platform/render/Letterbox.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -89,9 +90,20 @@ struct WindowedRun {
     std::vector<WindowEvent> events;
     std::string error;
 
+    // Whether the game's screen is the window's framebuffer, laid out anew at
+    // each size (a browser page, portrait or landscape). Else the screen keeps
+    // the size it started with and the picture is scaled into the window.
+    bool followsWindow = false;
+
     // One frame of the window; false once the session is over. The desktop
     // loops on it; a browser page calls it once per animation frame.
     bool Frame();
+    // Framebuffer pixels to the game's screen.
+    Vector2 ToScreen(const WindowEvent& e) const {
+        if (followsWindow) return {e.x, e.y};
+        const int sw = Screen::width(), sh = Screen::height();
+        return render::OutputToScreen({e.x, e.y}, render::FitScreen(sw, sh, drawW, drawH), sw, sh);
+    }
     int Finish();
 };
 
@@ -106,24 +118,18 @@ bool WindowedRun::Frame() {
             case WindowEvent::Kind::Quit: quit = true; break;
             case WindowEvent::Kind::Resized:
                 window.DrawableSize(drawW, drawH);
-                if (recording) renderer->SetOutputSize(drawW, drawH);
-                else Screen::SetSize(drawW, drawH);
+                if (followsWindow) Screen::SetSize(drawW, drawH);
+                else renderer->SetOutputSize(drawW, drawH);
                 break;
             case WindowEvent::Kind::Hover:
                 // A hover moves the pointer only; replays carry touches, so recording ignores it.
-                if (!recording) Input::SetPointer({e.x, e.y});  // screen = framebuffer here
+                if (!recording) Input::SetPointer(ToScreen(e));
                 break;
             case WindowEvent::Kind::Key:
                 if (e.key == WindowEvent::Key::Fullscreen) window.ToggleFullscreen();
                 if (e.key == WindowEvent::Key::Screenshot) screenshot = true;
                 break;
-            default: {
-                // Framebuffer pixels to the game's screen (the same unless recording).
-                const Vector2 p(e.x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(drawW, 1)),
-                                e.y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(drawH, 1)));
-                session->Touch(e.finger, PhaseOf(e.kind), p);
-                break;
-            }
+            default: session->Touch(e.finger, PhaseOf(e.kind), ToScreen(e)); break;
         }
     }
     if (quit) return false;
@@ -196,11 +202,15 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         std::fprintf(stderr, "%s; running headless instead\n", error.c_str());
         return RunHeadless(o);
     }
-    // The game's screen is the window's framebuffer, except in a recording: that
-    // keeps the --width x --height the playback will use, stretched to the window.
+    // The game's screen is --width x --height (what a recording's playback will
+    // use too), scaled whole into the window however it is sized or made full
+    // screen. In a browser page it is the canvas, laid out anew at each size.
     RunOptions so = o;
     run->window.DrawableSize(run->drawW, run->drawH);
-    if (!recording) {
+#ifdef __EMSCRIPTEN__
+    run->followsWindow = !recording;
+#endif
+    if (run->followsWindow) {
         so.width = run->drawW;
         so.height = run->drawH;
     }
@@ -219,9 +229,13 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
         return kExitUsage;
     }
     run->renderer = owned.get();
-    if (recording) owned->SetOutputSize(run->drawW, run->drawH);
+    if (!run->followsWindow) owned->SetOutputSize(run->drawW, run->drawH);
     session.world().AddModule(std::move(owned));
+#ifndef __EMSCRIPTEN__
+    // In a page the loop below runs once per display refresh; a swap interval
+    // asked for before that loop exists is only an error in the console.
     run->window.SetVsync(false);
+#endif
     Window::KeepAwake(run->awake);
     run->last = FramePacer::Clock::now();
 #ifdef __EMSCRIPTEN__

@@ -1,10 +1,18 @@
 #pragma once
 // The bounded list of dead bodies (whole bodies, broken-off heads, horses):
-// the oldest is destroyed when a new one would exceed maxCount.
+// the oldest is destroyed when a new one would exceed maxCount. A body whose
+// free parts have come to rest is frozen where it lies (its parts turn
+// kinematic), so the pile at a spawn point costs nothing to simulate and a new
+// death or an arrow landing on it does not set every body in it moving again;
+// arrows still strike the frozen parts and stick.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 #include <vector>
+
+namespace platform {
+class Rigidbody;
+}
 
 namespace game {
 
@@ -18,7 +26,25 @@ public:
     int maxCount = 10;
 
     void OnStart() override;
+    void OnUpdate() override;
     void AddDeadCharacter(platform::GameObject* gm);
+
+private:
+    // A body of the list whose free parts still move.
+    struct Settling {
+        platform::Ref<platform::GameObject> body;
+        // Its free parts, found on its first update, and where each was at the last look.
+        std::vector<platform::Ref<platform::Rigidbody>> parts;
+        std::vector<platform::Vector3> seenAt;
+        bool found = false;
+        float age = 0;        // game seconds in the list
+        float sinceLook = 0;  // game seconds since the last look
+        int stillLooks = 0;   // looks in a row at which no part had moved
+    };
+    std::vector<Settling> settling_;
+
+    // Whether the body is done with: gone, nothing free in it, or frozen now.
+    static bool Settle(Settling& s, float dt);
 };
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The floating damage number: its text, coloured for head or other hits, gone
-// after 2 s. A head hit's number starts offset from the hit, clear of the
-// "headshot" text shown over the head. Its motion on screen is its template's
-// (a RiseAndFade beside it).
+// after 2 s. It starts offset from the hit: a head hit's clear of the
+// "headshot" text shown over the head, any other beside the struck fighter
+// rather than over it (an enemy far off is smaller than its number). Its
+// motion on screen is its template's (a RiseAndFade beside it).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -10,6 +11,7 @@
 #include <string>
 
 namespace platform {
+class ScreenRect;
 class Text;
 }
 
@@ -20,12 +22,17 @@ public:
     platform::Color32 Head{255, 255, 255, 255};
     platform::Color32 Other{255, 255, 255, 255};
     platform::Ref<platform::Text> textFloat;
-    // Where a head hit's number starts, from the hit, in canvas units.
+    // Where a head hit's number and any other hit's number start, from the hit, in canvas units.
     platform::Vector2 headOffset{0, 0};
+    platform::Vector2 otherOffset{0, 0};
 
     void SetText(const std::string& txt, bool isHead);
 
     static constexpr float kLifetime = 2;
+
+private:
+    // Moved back inside the screen when the offset (or the hit) puts it past an edge.
+    static void KeepOnScreen(platform::ScreenRect& rect);
 };
 
 }  // namespace game

@@ -18,7 +18,9 @@ using namespace platform;
 
 namespace game {
 
-ARCHERY_KIND(HeadShoot) { kind.Field("prefabHeadshotText", &HeadShoot::prefabHeadshotText); }
+ARCHERY_KIND(HeadShoot) {
+    kind.Field("prefabHeadshotText", &HeadShoot::prefabHeadshotText).Field("minScreenHeight", &HeadShoot::minScreenHeight);
+}
 
 namespace {
 [[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { HeadShoot::Instance = nullptr; });
@@ -45,10 +47,20 @@ void HeadShoot::SpawnHeadshootTetx(Vector3 pos) {
     GameObject* text = Instantiate(prefabHeadshotText, pos, rotation);
     if (!text) return;
     Destroy(text, kLifetime);
-    if (cam) KeepClear(*text, *cam);
+    if (cam) {
+        KeepReadable(*text, *cam);
+        KeepClear(*text, *cam);
+    }
     const RiseAndFade* motion = text->GetComponent<RiseAndFade>();
     const float visible = motion ? std::min(motion->visibleFor(), kLifetime) : kLifetime;
     shown_.push_back({text, Time::time() + visible});
+}
+
+void HeadShoot::KeepReadable(GameObject& text, const Camera& camera) const {
+    const Rect box = ScreenBox(text, camera);
+    const float least = minScreenHeight * static_cast<float>(camera.pixelHeight());
+    if (!(box.height > 0) || box.height >= least) return;
+    text.transform.SetLocalScale(text.transform.localScale() * (least / box.height));
 }
 
 void HeadShoot::KeepClear(GameObject& text, const Camera& camera) {

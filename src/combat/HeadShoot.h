@@ -2,6 +2,8 @@
 // Shows the "headshot" text in the world where a head was struck. Texts shown
 // at once over neighbouring heads (a Strike's burst) would be drawn over each
 // other: a new one is lifted above those still in sight, so each stays readable.
+// Over a far head (or on a small screen) the text would shrink past reading: it
+// is drawn at least minScreenHeight of the screen's height tall.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -21,6 +23,8 @@ public:
     static inline platform::Ref<HeadShoot> Instance;
 
     platform::Template prefabHeadshotText;
+    // The least height of the text's label on screen, as a share of the screen's height (0: as the template has it).
+    float minScreenHeight = 0.045f;
 
     void OnCreate() override;
     // Creates the text at `pos`, facing along the camera's position, for 5 s; lifted clear of the texts
@@ -42,6 +46,7 @@ private:
     };
     std::vector<Shown> shown_;
 
+    void KeepReadable(platform::GameObject& text, const platform::Camera& camera) const;
     void KeepClear(platform::GameObject& text, const platform::Camera& camera);
 };
 

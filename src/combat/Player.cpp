@@ -280,6 +280,9 @@ void Player::Damage(float dmg, const platform::Contact* collisionInfo, Projectil
 }
 
 void Player::Dead(Vector3 force, GameObject* partBody) {
+    // An enemy reaching the fallen archer kills it again: the defeat screen must not open a second time,
+    // which would refill it and take its reward button away while a video is showing.
+    if (isDead) return;
     Character::Dead(force, partBody);
     if (weapon) weapon->DeadCharacter();
     DropHeld();

@@ -9,6 +9,10 @@ namespace game {
 
 ARCHERY_KIND(LocalizedText) { kind.Field("key", &LocalizedText::key); }
 
+void LocalizedText::OnCreate() {
+    if (LocalizationManager::instance && LocalizationManager::instance->GetIsReady()) Apply();
+}
+
 void LocalizedText::OnStart() {
     platform::Text* label = gameObject().GetComponent<platform::Text>();
     if (!label) {

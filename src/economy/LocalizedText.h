@@ -16,6 +16,9 @@ class LocalizedText : public platform::Component {
 public:
     std::string key;  // the lookup key
 
+    // A label made while the texts are in takes its text at once, so a label first shown in the middle of
+    // a frame (a banner a routine opens) is never drawn for a frame in the text it was made with.
+    void OnCreate() override;
     void OnStart() override;
 
 private:

@@ -30,6 +30,7 @@ void Offset(const Ref<GameObject>& bone, const Quaternion& by) {
 
 void HitFlinch::OnStart() {
     character_ = gameObject().GetComponent<Character>();
+    enemy_ = gameObject().GetComponent<Enemy>();
     if (character_) lastHealth_ = character_->Health;
 }
 
@@ -46,8 +47,7 @@ void HitFlinch::OnLateUpdate() {
     const bool hurt = health < lastHealth_ && health > 0;
     lastHealth_ = health;
     // Held in the ice, it does not move at all.
-    const Enemy* enemy = gameObject().GetComponent<Enemy>();
-    if (enemy && enemy->isStan) return;
+    if (enemy_ && enemy_->isStan) return;
     if (hurt) {
         age_ = Time::deltaTime();
         side_ = -side_;

@@ -11,6 +11,7 @@
 namespace game {
 
 class Character;
+class Enemy;
 
 class HitFlinch : public platform::Component {
 public:
@@ -35,6 +36,7 @@ public:
 
 private:
     platform::Ref<Character> character_;
+    platform::Ref<Enemy> enemy_;  // the same fighter, when it is an enemy (the ice holds it still)
     float lastHealth_ = 0;
     float age_ = 1e9f;
     float side_ = -1;  // +1 or -1: the way this flinch sways

@@ -102,7 +102,7 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
     }
 }
 
-TEST_F(RunFaults, FramesStopAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
+TEST_F(RunFaults, FramesEndAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
     const std::string script =
         Put("long.json", R"({"scene": "Init", "steps": [{"frames": 50}, {"frames": 50}]})");
     std::string out;
@@ -110,6 +110,8 @@ TEST_F(RunFaults, FramesStopAHeadlessScriptWhereAScreenshotRunWouldShootIt) {
     EXPECT_NE(out.find(": 30 frames,"), std::string::npos) << out;
     ASSERT_EQ(Run("--headless --script " + script, out), 0) << out;
     EXPECT_NE(out.find(": 100 frames,"), std::string::npos) << out;
+    ASSERT_EQ(Run("--headless --frames 130 --script " + script, out), 0) << out;
+    EXPECT_NE(out.find(": 130 frames,"), std::string::npos) << "past the script's end, on to the frame asked for: " << out;
 }
 
 TEST_F(RunFaults, ARunWhoseProgressWasNotSavedEndsWithCodeThreeAndSaysSoLast) {

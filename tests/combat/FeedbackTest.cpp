@@ -2,6 +2,7 @@
 // health bar, the gauge, the bounded dead-body list and the two removers.
 #include "combat/CombatScene.h"
 
+#include "combat/Arrow.h"
 #include "combat/BloodController.h"
 #include "combat/DestroyerCharacter.h"
 #include "combat/FloatText.h"
@@ -11,12 +12,14 @@
 #include "combat/SliderCircle.h"
 #include "platform/data/Template.h"
 #include "platform/input/Camera.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace platform;
@@ -110,7 +113,8 @@ TEST(DamageText, SitsAtTheHitOnScreenUnderTheCanvas) {
     EXPECT_EQ(ft->transform().parent(), &w.Find("Canvas")->transform);
     const Vector3 hit = w.Find("Dummy/Body")->transform.position() + Vector3(0, 0, -0.1f);
     const Vector3 expected = Camera::main()->WorldToScreenPoint(hit);
-    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition();
+    // Placed at the hit, then moved by the template's offset for a hit that is not a headshot.
+    const Vector2 at = ft->gameObject().GetComponent<ScreenRect>()->screenPosition() - ft->otherOffset;
     EXPECT_NEAR(at.x, expected.x, 0.5f);
     EXPECT_NEAR(at.y, expected.y, 0.5f);
 }
@@ -161,6 +165,23 @@ TEST(HeadshotText, TextsShownAtOnceOverNeighbouringHeadsStayApart) {
     // Once the burst has faded, a new text takes its own head's place again.
     w.Seconds(2.5);
     EXPECT_EQ(spawn({0, 2, 0})->transform.position(), Vector3(0, 2, 0));
+}
+
+TEST(HeadshotText, OverAFarHeadItStaysTallEnoughToRead) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(combat_test::Scene("")), "");
+    const Camera& cam = *Camera::main();
+    const float least = HeadShoot::Instance->minScreenHeight * static_cast<float>(cam.pixelHeight());
+    ASSERT_GT(least, 0);
+    HeadShoot::Instance->SpawnHeadshootTetx({0, 2, 2});  // near: drawn as the template has it
+    HeadShoot::Instance->SpawnHeadshootTetx({0, 2, 80});  // far off
+    std::vector<GameObject*> texts;
+    for (auto& o : w.world().objects())
+        if (o->Alive() && o->name == "HeadshotText") texts.push_back(o.get());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_GT(HeadShoot::ScreenBox(*texts[0], cam).height, least);
+    EXPECT_NEAR(texts[0]->transform.localScale().x, 0.01f, 1e-6f);
+    EXPECT_NEAR(HeadShoot::ScreenBox(*texts[1], cam).height, least, 0.5f);
 }
 
 TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
@@ -252,6 +273,92 @@ TEST_F(DeadBodies, MaxCountZeroKeepsAtMostOneWithoutFailing) {
     w.Frames(1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"B2"}));
     EXPECT_EQ(w.Find("B1"), nullptr);
+}
+
+// Bodies in the list come to rest and are then frozen where they lie: the pile
+// at a spawn point stops costing simulation, and nothing landing on it moves it.
+class SettlingBodies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(w.Build(combat_test::Scene(
+                      R"({"name": "Ground", "tag": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},)" +
+                      combat_test::Dummy(R"("Health": 30)") + "," + combat_test::kArrow +
+                      R"(, {"name": "Stone", "position": [50, 80, 0], "components": [{"type": "SphereCollider", "radius": 0.2}, {"type": "Rigidbody"}]})")),
+                  "");
+        w.Frames(1);
+        dummy = w.Find("Dummy")->GetComponent<Character>();
+        combat_test::Strike(w, "Dummy/Body", 50, w.Find("Arrow")->GetComponent<Projectile>());
+        ASSERT_TRUE(dummy->isDead);
+        DestroyerCharacter::Instance->AddDeadCharacter(&dummy->gameObject());
+        DestroyerCharacter::Instance->AddDeadCharacter(w.Find("Stone"));
+    }
+    std::vector<Rigidbody*> Parts() const {
+        std::vector<Rigidbody*> out;
+        for (const CharacterBody& b : dummy->CharacterBodies) out.push_back(b.part->GetComponent<Rigidbody>());
+        return out;
+    }
+    bool Frozen() const {
+        for (Rigidbody* rb : Parts())
+            if (!rb->isKinematic) return false;
+        return true;
+    }
+    std::vector<Vector3> Where() const {
+        std::vector<Vector3> out;
+        for (Rigidbody* rb : Parts()) out.push_back(rb->transform().position());
+        return out;
+    }
+    static float Farthest(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+        float d = 0;
+        for (size_t i = 0; i < a.size(); ++i) d = std::max(d, glm::length(a[i] - b[i]));
+        return d;
+    }
+    TestWorld w;
+    Character* dummy = nullptr;
+};
+
+TEST_F(SettlingBodies, ARagdollFreezesWhereItCameToRestAndABodyStillFallingDoesNot) {
+    w.Seconds(0.5);
+    EXPECT_FALSE(Frozen()) << "still falling";
+    // Frame by frame to the freeze, remembering where the parts were half a second before it.
+    std::vector<std::vector<Vector3>> seen;
+    for (int frame = 0; frame < 60 * 10 && !Frozen(); ++frame) {
+        seen.push_back(Where());
+        w.Frames(1);
+    }
+    ASSERT_TRUE(Frozen()) << "a ragdoll on the ground rests within ten seconds";
+    ASSERT_GT(seen.size(), 30u);
+    const std::vector<Vector3> atFreeze = Where();
+    EXPECT_LT(Farthest(seen[seen.size() - 30], atFreeze), 0.1f) << "it had come to rest";
+    for (const Vector3& p : atFreeze) EXPECT_LT(p.y, 0.6f) << "lying on the ground";
+
+    // Frozen for good: it stays exactly there.
+    w.Seconds(3);
+    EXPECT_EQ(Farthest(Where(), atFreeze), 0.f);
+    Rigidbody* stone = w.Find("Stone")->GetComponent<Rigidbody>();
+    EXPECT_FALSE(stone->isKinematic) << "the stone falls all this while";
+    EXPECT_LT(stone->velocity().y, -20.f);
+}
+
+TEST_F(SettlingBodies, AnArrowStrikingAFrozenBodySticksInItAndMovesNothing) {
+    for (int frame = 0; frame < 60 * 10 && !Frozen(); ++frame) w.Frames(1);
+    ASSERT_TRUE(Frozen());
+    const std::vector<Vector3> before = Where();
+    const Vector3 body = w.Find("Dummy/Body")->transform.position();
+
+    Template arrowTemplate;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/arrow", arrowTemplate, error)) << error;
+    // Straight down onto the chest, from a metre above it.
+    GameObject* arrow = Instantiate(arrowTemplate, body + Vector3(0, 1.5f, 0), math::LookRotation({0, -1, 0}, {0, 0, 1}));
+    arrow->GetComponent<Rigidbody>()->SetVelocity({0, -20, 0});
+    w.Seconds(0.5);
+
+    auto* shot = arrow->GetComponent<Arrow>();
+    EXPECT_TRUE(shot->stuck());
+    ASSERT_NE(arrow->transform.parent(), nullptr);
+    EXPECT_EQ(&arrow->transform.root(), &dummy->transform()) << "it sticks in a part of the body";
+    EXPECT_EQ(Farthest(Where(), before), 0.f);
+    EXPECT_TRUE(Frozen());
 }
 
 TEST(Destroyer, RemovesTheWholeTreeOfWhatTouchesIt) {

@@ -6,8 +6,14 @@
 #include "combat/FloatText.h"
 #include "combat/Projectile.h"
 #include "combat/RiseAndFade.h"
+#include "economy/Data_LoaderController.h"
+#include "enemies/Enemy.h"
+#include "flow/GameOver.h"
 #include "platform/input/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/data/Template.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/UiOrder.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +50,14 @@ TEST(FloatingTexts, RiseAndFadeOutWellBeforeTheyAreRemoved) {
         ScreenRect* rect = number->gameObject().GetComponent<ScreenRect>();
         const Vector3 onScreen = Camera::main()->WorldToScreenPoint(hit);
         const Vector2 start = rect->screenPosition();
-        // Beside the head: the "HEADSHOT" text sits on it. A body hit's number starts at the hit.
-        const Vector2 offset = head ? number->headOffset : Vector2(0, 0);
+        // Beside the head, where the "HEADSHOT" text sits; a body hit's beside the fighter, not over it.
+        const Vector2 offset = head ? number->headOffset : number->otherOffset;
         EXPECT_NEAR(start.x, onScreen.x + offset.x, 0.5f);
         EXPECT_NEAR(start.y, onScreen.y + offset.y, 0.5f);
         if (head) {
             EXPECT_GT(glm::length(number->headOffset), 60) << "clear of the headshot text";
+        } else {
+            EXPECT_GT(number->otherOffset.x, 40) << "beside the struck fighter";
         }
 
         const float shown = number->textFloat->color.a;
@@ -88,6 +96,56 @@ TEST(FloatingTexts, WithoutAMotionATextStandsStill) {
     w.Seconds(1.5);
     EXPECT_EQ(ft->gameObject().GetComponent<ScreenRect>()->screenPosition(), at);
     EXPECT_EQ(ft->textFloat->color.a, 1);
+}
+
+TEST(FloatingTexts, ANumberAtTheScreensEdgeStaysOnTheScreen) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"), "");
+    Template tmpl;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/ui/float_text", tmpl, error)) << error;
+    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
+    for (const Vector2 hit : {Vector2(width - 2, 300), Vector2(2, 300), Vector2(640, height - 2), Vector2(640, 1)}) {
+        for (bool head : {false, true}) {
+            SCOPED_TRACE(testing::Message() << hit.x << "," << hit.y << (head ? " head" : ""));
+            GameObject* text = Instantiate(tmpl, &w.Find("Canvas")->transform);
+            ScreenRect* rect = text->GetComponent<ScreenRect>();
+            rect->SetScreenPosition(hit);
+            text->GetComponent<FloatText>()->SetText("125", head);
+            const Rect box = rect->screenRect();
+            EXPECT_GE(box.xMin(), -0.01f);
+            EXPECT_LE(box.xMax(), width + 0.01f);
+            EXPECT_GE(box.yMin(), -0.01f);
+            EXPECT_LE(box.yMax(), height + 0.01f);
+        }
+    }
+}
+
+TEST(FloatingTexts, InALevelTheyAreDrawnUnderThePanelsAndTheEndScreens) {
+    TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);
+    w.LoadScene("Goblin");
+    Enemy* enemy = nullptr;
+    for (int i = 0; i < 100 && !enemy; ++i) {
+        w.Seconds(0.1);
+        enemy = FindObjectOfType<Enemy>();
+    }
+    ASSERT_NE(enemy, nullptr);
+    combat_test::Strike(w, enemy->gameObject().name + "/Spine/Chest/Body", 1, nullptr);
+    game::GameOver::Instance->InvokeOpenGameOver();  // the defeat screen, at once
+    w.Frames(1);
+    ASSERT_TRUE(game::GameOver::Instance->PanelGameOver->activeInHierarchy());
+    const std::vector<UiElement> order = UiOrder::ScreenSpace(w.world());
+    auto firstUnder = [&](const GameObject& top) {
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const Transform* t = &order[i].object->transform; t; t = t->parent())
+                if (t == &top.transform) return i;
+        return order.size();
+    };
+    const size_t number = firstUnder(On<FloatText>("FloatText")->gameObject());
+    const size_t screen = firstUnder(*game::GameOver::Instance->PanelGameOver);
+    ASSERT_LT(screen, order.size());
+    EXPECT_LT(number, screen) << "the number is drawn first, the defeat card over it";
 }
 
 }  // namespace

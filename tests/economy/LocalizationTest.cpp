@@ -127,6 +127,18 @@ TEST(Localization, ALaterLaunchKeepsTheStoredLanguageWhateverTheSystemSays) {
     EXPECT_EQ(install.Label("Play"), "ИГРАТЬ");
 }
 
+TEST(Localization, ALabelShownInTheMiddleOfAFrameIsNeverDrawnInItsDesignText) {
+    Install install;
+    TestWorld& w = install.Launch("ru");
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Banner", "active": false, "components": [
+        {"type": "Text", "text": "VICTORY!"}, {"type": "LocalizedText", "key": "PlayTxt"}]}]})"), "");
+    w.Frames(1);
+    // Opened by a routine after this frame's starts: the frame is drawn before its OnStart.
+    w.Find("Banner")->SetActive(true);
+    EXPECT_EQ(install.Label("Banner"), "ИГРАТЬ");
+    EXPECT_EQ(install.Font("Banner"), "DejaVuSerif");
+}
+
 TEST(Localization, TheManagerLivesAcrossLoadsAndASecondOneGivesWay) {
     Install install;
     TestWorld& w = install.Launch("en");

@@ -14,12 +14,14 @@
 #include "economy/SkinSO.h"
 #include "economy/WeaponSO.h"
 #include "enemies/SelectedEnemy.h"
+#include "flow/MenuModel.h"
 #include "flow/UiTap.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
@@ -290,6 +292,28 @@ TEST_F(Shop, TheBowBoughtHereIsHeldInTheArenaAndItsBonusIsInTheArrowsDamage) {
         if (auto* p = arrow->gameObject().GetComponent<game::Projectile>(); p && p->parentCharacter.Get() == game::Player::Instance.Get())
             damage = p->damage;
     EXPECT_FLOAT_EQ(damage, 25 + Bow(1).parametrWeapon.damage) << "the arrow's own 25 and the bonus";
+}
+
+TEST_F(Shop, TheMenuArcherBehindTheShopWearsTheSkinJustUnlocked) {
+    const game::MenuModel& model = *w.Find("MenuArcherSpot")->GetComponent<game::MenuModel>();
+    auto bodyColour = [&] {
+        return w.Find("MenuArcherSpot/MenuArcher/Spine/Chest/Body/Mesh")->GetComponent<MeshRenderer>()->color;
+    };
+    EXPECT_EQ(model.shownSkin(), "Skin_Archer");
+    const Color archer = bodyColour();
+    ShopManager::Instance->AddCoin(game::DB::Instance->Skin->Skins.at(1).Price);  // held, not spent
+    Store::SetInt("Goblin_BossComplete", 3);
+    ui_test::Tap(w, "Canvas/ShopPanel/TabSkin");
+    TapTile(1, "Buy");
+    w.Frames(1);
+    EXPECT_EQ(model.shownSkin(), "Skin_Ranger");
+    EXPECT_EQ(w.Find("MenuArcherSpot")->transform.childCount(), 1) << "the archer's model went";
+    EXPECT_NE(bodyColour(), archer);
+    // Back to the archer: its own model again.
+    TapTile(0, "Equip");
+    w.Frames(1);
+    EXPECT_EQ(model.shownSkin(), "Skin_Archer");
+    EXPECT_EQ(bodyColour(), archer);
 }
 
 TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {

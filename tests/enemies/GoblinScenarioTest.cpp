@@ -36,7 +36,10 @@ TEST_F(GoblinScenario, ThePlayerShootsTheFirstStagesGoblinDeadWhileItShootsBack)
     EXPECT_EQ(Component(*goblin, "BoxCollider"), nullptr) << "its tap collider went";
     const json* body = Object(state, "Goblin/Spine/Chest/Body");
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ((*Component(*body, "Rigidbody"))["isKinematic"], false) << "a ragdoll";
+    // A ragdoll: its animation off and its parts left to physics (frozen where they lie once settled, so
+    // a free part is not asked for).
+    EXPECT_EQ((*Component(*goblin, "Animator"))["enabled"], false) << "a ragdoll";
+    EXPECT_NE(Component(*body, "Rigidbody"), nullptr);
 
     // The player's arrows stuck in it, and it shot back.
     int stuck = 0, shotBack = 0;

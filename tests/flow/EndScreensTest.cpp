@@ -147,6 +147,27 @@ TEST_F(EndScreens, OneKillThenDeathShowsItAndAWatchedVideoPaysTheRunsCoinsOnceMo
     EXPECT_EQ(Wallet(), 200);
 }
 
+TEST_F(EndScreens, AVideoClosedEarlyWhileEnemiesKillTheFallenArcherAgainKeepsTheOffer) {
+    KillGoblin("Body");
+    PlayerDies();
+    w.Seconds(2.6);
+    ASSERT_TRUE(Shown("Canvas/GameOver/Panel/Card/Reward"));
+    ui_test::Tap(w, "Canvas/GameOver/Panel/Card/Reward");
+    RewardBasedVideoAd& sdk = RewardBasedVideoAd::Instance();
+    ASSERT_TRUE(sdk.isShowing());
+    // A viking reaching the body kills it again while the video runs: the screen does not open anew.
+    game::Player::Instance->Dead(Vector3(-1, 0, 0), nullptr);  // the end of KillPlayer
+    w.Seconds(2.5);
+    ui_test::Tap(w, "VideoStandIn/Close");
+    w.Seconds(sdk.settings().loadDelay + 0.1);
+    EXPECT_EQ(Wallet(), 100) << "closed early: no reward";
+    ASSERT_TRUE(Shown("Canvas/GameOver/Panel/Card/Reward")) << "the offer stays for a second try";
+    ui_test::Tap(w, "Canvas/GameOver/Panel/Card/Reward");
+    w.Seconds(sdk.settings().videoLength + 0.1);
+    EXPECT_EQ(Wallet(), 200) << "the video watched to its end pays once, for both presses";
+    EXPECT_FALSE(Shown("Canvas/GameOver/Panel/Card/Reward"));
+}
+
 TEST_F(EndScreens, StageCompleteCountsAHeadshotInBothAndContinueStartsANewRun) {
     game::SpawnManager::Instance->SetEnemiesLeft(2);
     KillGoblin("Head");

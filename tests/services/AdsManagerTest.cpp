@@ -203,32 +203,44 @@ TEST_F(Ads, TheFacadeNotesALoadedVideoAsReadyAndItsStartAsNotReady) {
 
 namespace {
 
-TEST(AdSettings, ABrokenFileIsRefusedNamingTheFieldAndTheDefaultsHold) {
+TEST(AdSettings, ABadFieldKeepsItsDefaultWhileTheFilesOtherFieldsCount) {
     struct Case {
         const char* text;
         const char* message;
+        bool kept;  // the file's good fields taken
     };
     const Case cases[] = {
-        {"{", "not valid JSON"},
-        {"[]", "expected a record"},
-        {R"({"loadDelay": -1})", "field 'loadDelay'"},
-        {R"({"videoLength": "long"})", "field 'videoLength'"},
-        {R"({"failLoads": 1})", "field 'failLoads'"},
-        {R"({"rewardAmount": "many"})", "field 'rewardAmount'"},
-        {R"({"applicationId": 7})", "field 'applicationId'"},
-        {R"({"adUnit": "x"})", "field 'adUnit': unknown"},
+        {"{", "not valid JSON", false},
+        {"[]", "expected a record", false},
+        {R"({"applicationId": "app", "loadDelay": -1})", "field 'loadDelay'", true},
+        {R"({"applicationId": "app", "videoLength": "long"})", "field 'videoLength'", true},
+        {R"({"applicationId": "app", "failLoads": 1})", "field 'failLoads'", true},
+        {R"({"applicationId": "app", "rewardAmount": "many"})", "field 'rewardAmount'", true},
+        {R"({"applicationId": 7, "rewardedUnitAndroid": "unit"})", "field 'applicationId'", false},
+        {R"({"applicationId": "app", "adUnit": "x"})", "field 'adUnit': unknown", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         platform::AdSettings s;
-        s.videoLength = 42;
+        s.applicationId = "before";
         std::string error;
-        EXPECT_FALSE(platform::AdSettings::Parse(c.text, s, error)) << c.text;
+        EXPECT_FALSE(platform::AdSettings::Parse(c.text, s, error));
         EXPECT_NE(error.find("settings/ads.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
-        EXPECT_EQ(s.videoLength, 42) << "nothing is taken from a refused file";
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (c.kept) {
+            EXPECT_EQ(s.applicationId, "app");
+        }
+        EXPECT_EQ(s.loadDelay, 1.5f) << "a bad or missing field keeps its default";
+        EXPECT_EQ(s.videoLength, 5);
+        EXPECT_FALSE(s.failLoads);
     }
     platform::AdSettings s;
     std::string error;
+    ASSERT_FALSE(platform::AdSettings::Parse(R"({"applicationId": 7, "rewardedUnitAndroid": "unit"})", s, error));
+    EXPECT_EQ(s.rewardedUnitAndroid, "unit") << "the ad unit survives a bad neighbour";
+    ASSERT_FALSE(platform::AdSettings::Parse(R"({"loadDelay": "x", "videoLength": -2})", s, error));
+    EXPECT_NE(error.find("'loadDelay'"), std::string::npos) << "every bad field named: " << error;
+    EXPECT_NE(error.find("'videoLength'"), std::string::npos) << error;
     ASSERT_TRUE(platform::AdSettings::Parse(R"({"loadDelay": 0, "failLoads": true, "rewardAmount": 2.5})", s, error)) << error;
     EXPECT_EQ(s.loadDelay, 0);
     EXPECT_TRUE(s.failLoads);

@@ -18,21 +18,44 @@ bool Fail(std::string& error, const std::string& field, const std::string& what)
     return false;
 }
 
-bool Text(const json& j, const char* field, std::string& out, std::string& error) {
-    if (!j.contains(field)) return true;
-    if (!j[field].is_string()) return Fail(error, field, "expected text");
-    out = j[field].get<std::string>();
-    return true;
-}
+// Field by field: a bad field keeps its default and adds its message; the file's other fields still count.
+class Fields {
+public:
+    explicit Fields(const json& j) : j_(j) {}
+    void Text(const char* field, std::string& out) {
+        if (!j_.contains(field)) return;
+        if (j_[field].is_string()) out = j_[field].get<std::string>();
+        else Bad(field, "expected text");
+    }
+    void Seconds(const char* field, float& out) {
+        if (!j_.contains(field)) return;
+        const json& v = j_[field];
+        if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0 && v.get<double>() <= 600)
+            out = v.get<float>();
+        else Bad(field, "expected seconds from 0 to 600");
+    }
+    void Flag(const char* field, bool& out) {
+        if (!j_.contains(field)) return;
+        if (j_[field].is_boolean()) out = j_[field].get<bool>();
+        else Bad(field, "expected true or false");
+    }
+    void Number(const char* field, double& out) {
+        if (!j_.contains(field)) return;
+        const json& v = j_[field];
+        if (v.is_number() && std::isfinite(v.get<double>())) out = v.get<double>();
+        else Bad(field, "expected a finite number");
+    }
+    void Bad(const std::string& field, const std::string& what) {
+        std::string one;
+        Fail(one, field, what);
+        errors_ += (errors_.empty() ? "" : "; ") + one;
+    }
+    const std::string& errors() const { return errors_; }
 
-bool Seconds(const json& j, const char* field, float& out, std::string& error) {
-    if (!j.contains(field)) return true;
-    const json& v = j[field];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 600)
-        return Fail(error, field, "expected seconds from 0 to 600");
-    out = v.get<float>();
-    return true;
-}
+private:
+    const json& j_;
+    std::string errors_;
+};
 }  // namespace
 
 bool AdSettings::Parse(const std::string& text, AdSettings& out, std::string& error) {
@@ -46,27 +69,25 @@ bool AdSettings::Parse(const std::string& text, AdSettings& out, std::string& er
     static const char* const known[] = {"comments",   "applicationId", "rewardedUnitAndroid", "rewardedUnitIOS",
                                         "loadDelay",  "failLoads",     "failMessage",         "videoLength",
                                         "rewardType", "rewardAmount"};
+    Fields f(j);
     for (auto& [key, value] : j.items()) {
         (void)value;
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return Fail(error, key, "unknown");
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) f.Bad(key, "unknown");
     }
     AdSettings s;
-    if (!Text(j, "applicationId", s.applicationId, error) || !Text(j, "rewardedUnitAndroid", s.rewardedUnitAndroid, error) ||
-        !Text(j, "rewardedUnitIOS", s.rewardedUnitIOS, error) || !Text(j, "failMessage", s.failMessage, error) ||
-        !Text(j, "rewardType", s.rewardType, error) || !Seconds(j, "loadDelay", s.loadDelay, error) ||
-        !Seconds(j, "videoLength", s.videoLength, error))
-        return false;
-    if (j.contains("failLoads")) {
-        if (!j["failLoads"].is_boolean()) return Fail(error, "failLoads", "expected true or false");
-        s.failLoads = j["failLoads"].get<bool>();
-    }
-    if (j.contains("rewardAmount")) {
-        const json& v = j["rewardAmount"];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(error, "rewardAmount", "expected a finite number");
-        s.rewardAmount = v.get<double>();
-    }
+    f.Text("applicationId", s.applicationId);
+    f.Text("rewardedUnitAndroid", s.rewardedUnitAndroid);
+    f.Text("rewardedUnitIOS", s.rewardedUnitIOS);
+    f.Text("failMessage", s.failMessage);
+    f.Text("rewardType", s.rewardType);
+    f.Seconds("loadDelay", s.loadDelay);
+    f.Seconds("videoLength", s.videoLength);
+    f.Flag("failLoads", s.failLoads);
+    f.Number("rewardAmount", s.rewardAmount);
+    // One mistyped figure must not take the ad units with it (videos would then never load).
     out = s;
-    return true;
+    error = f.errors();
+    return error.empty();
 }
 
 bool AdSettings::Load(AdSettings& out, std::string& error) {

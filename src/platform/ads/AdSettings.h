@@ -20,7 +20,8 @@ struct AdSettings {
     std::string rewardType = "coins";
     double rewardAmount = 1;
 
-    // Reads settings JSON; false with a message naming the file and the field.
+    // Reads settings JSON; false with a message naming the file and each bad field. A bad field keeps its
+    // default while the file's good fields are taken; a file that is not a JSON record leaves `out` alone.
     static bool Parse(const std::string& text, AdSettings& out, std::string& error);
     // Reads the data folder's file; a missing file gives the defaults.
     static bool Load(AdSettings& out, std::string& error);

@@ -14,7 +14,7 @@ namespace {
 [[maybe_unused]] const bool registered = Engine::AddModuleFactory(650, [](const EngineOptions&) {
     AdSettings settings;
     std::string error;
-    if (!AdSettings::Load(settings, error)) Debug::LogError(error + "; the advertising defaults are used");
+    if (!AdSettings::Load(settings, error)) Debug::LogError(error + "; the advertising defaults are used there");
     return std::make_unique<RewardBasedVideoAd>(settings);
 });
 }  // namespace

@@ -290,19 +290,24 @@ void Animator::Advance(float seconds) {
 
 // ------------------------------------------------------------------ pose
 
-GameObject* Animator::TrackTarget(int clip, int track) {
-    const std::string& path = bound_->clips[clip].tracks[track].path;
-    if (path.empty()) return &gameObject();
-    Ref<GameObject>& ref = targets_[clip][track];
-    if (!ref) {
-        Transform* t = transform().Find(path);
+Animator::Target* Animator::TrackTarget(int clip, int track) {
+    Target& target = targets_[clip][track];
+    if (!target.object) {
+        const std::string& path = bound_->clips[clip].tracks[track].path;
+        Transform* t = path.empty() ? &transform() : transform().Find(path);
         if (!t) {
             Warn("path " + path, "no object \"" + path + "\" below it for the keyed track");
             return nullptr;
         }
-        ref = &t->gameObject();
+        target.object = &t->gameObject();
+        target.components = std::numeric_limits<size_t>::max();
     }
-    return ref.Get();
+    GameObject& go = *target.object;
+    if (go.components().size() != target.components) {
+        target.components = go.components().size();
+        target.rect = go.GetComponent<ScreenRect>();
+    }
+    return &target;
 }
 
 void Animator::ApplyPose() {
@@ -313,12 +318,13 @@ void Animator::ApplyPose() {
     const float t = static_cast<float>(clip.loop ? std::fmod(time_, length) : std::min(time_, length));
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const TransformTrack& track = clip.tracks[i];
-        GameObject* go = TrackTarget(clipIndex, static_cast<int>(i));
-        if (!go) continue;
+        Target* target = TrackTarget(clipIndex, static_cast<int>(i));
+        if (!target) continue;
+        GameObject* go = target->object.Get();
         if (!track.position.empty()) {
             // A widget is placed by its rectangle, not its local position: keys move its anchored position.
             const Vector3 p = Sample(track.position, t);
-            if (ScreenRect* rect = go->GetComponent<ScreenRect>()) rect->anchoredPosition = Vector2(p.x, p.y);
+            if (ScreenRect* rect = target->rect.Get()) rect->anchoredPosition = Vector2(p.x, p.y);
             else go->transform.SetLocalPosition(p);
         }
         if (!track.rotation.empty()) go->transform.SetLocalEulerAngles(Sample(track.rotation, t));

@@ -19,6 +19,7 @@
 namespace platform {
 
 class AnimatorController;
+class ScreenRect;
 struct AnimationClip;
 
 // The state playing on a layer.
@@ -89,7 +90,14 @@ private:
     Stop FireEvents(const AnimationClip& clip, double t0, double t1, uint64_t generation);
     void RootMotion(int state, double stateSeconds);
     void ApplyPose();
-    GameObject* TrackTarget(int clip, int track);
+    struct Target {
+        Ref<GameObject> object;
+        // Its ScreenRect, looked up again only when its components change:
+        // a pose touches every bone of every fighter each frame.
+        Ref<ScreenRect> rect;
+        size_t components = std::numeric_limits<size_t>::max();
+    };
+    Target* TrackTarget(int clip, int track);
     void Warn(const std::string& key, const std::string& text) const;
 
     // Runtime state, rebuilt by Bind when `controller` changes.
@@ -100,7 +108,7 @@ private:
     mutable bool fresh_ = true;  // just entered: an event at exactly time_ is still due
     mutable uint64_t generation_ = 0;  // changes whenever the state is (re)entered
     // The object of each keyed track, per clip, found by path when first needed.
-    mutable std::vector<std::vector<Ref<GameObject>>> targets_;
+    mutable std::vector<std::vector<Target>> targets_;
     mutable std::set<std::string> warned_;
 };
 

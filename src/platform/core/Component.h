@@ -63,6 +63,8 @@ private:
     GameObject* owner_ = nullptr;
     uint64_t order_ = 0;
     uint8_t lacks_ = 0;
+    // The frame lists (same bits) it was taken out of while hidden; it goes back when shown.
+    uint8_t parked_ = 0;
     bool created_ = false;
     bool started_ = false;
     bool removed_ = false;

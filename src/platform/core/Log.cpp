@@ -19,7 +19,14 @@ void Debug::Log(const std::string& text) {
         sink(text);
         return;
     }
-    if (!Quiet()) std::fprintf(stderr, "%s\n", text.c_str());
+    if (Quiet()) return;
+#ifdef __EMSCRIPTEN__
+    // A page's console shows stderr as errors: plain notes go to stdout there.
+    const bool note = text.rfind("warning: ", 0) != 0 && text.rfind("error: ", 0) != 0;
+    std::fprintf(note ? stdout : stderr, "%s\n", text.c_str());
+#else
+    std::fprintf(stderr, "%s\n", text.c_str());
+#endif
 }
 
 void Debug::LogWarning(const std::string& text) { Log("warning: " + text); }

@@ -142,7 +142,10 @@ void World::UnloadScene() {
 }
 
 void World::ShownChanged(GameObject& go, bool shown) {
-    for (auto& c : go.components_) c->shown_ = shown;
+    for (auto& c : go.components_) {
+        c->shown_ = shown;
+        if (shown && c->parked_) Unpark(*c);
+    }
     if (shown) {
         for (size_t i = 0; i < go.components_.size(); ++i) CreateComponent(*go.components_[i]);
     } else {
@@ -252,16 +255,50 @@ void World::Frame(float realDt) {
 
 template <class Call>
 void World::RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call) {
-    // Index loop: callbacks may add components (they are not started yet, so skipped).
-    bool lacking = false;
-    for (size_t i = 0; i < list.size(); ++i) {
+    // Callbacks may add components (they are not started yet, so skipped) and
+    // show objects, whose parked components go back into the list in creation
+    // order, maybe before this point: the loop goes on after the one it called.
+    bool prune = false;
+    for (size_t i = 0; i < list.size();) {
         Component* c = list[i];
-        if (c->removed_ || !c->started_ || !c->enabled || !c->shown_) continue;
+        if (c->removed_ || !c->shown_) {
+            prune = true;
+            ++i;
+            continue;
+        }
+        if (!c->started_ || !c->enabled) {
+            ++i;
+            continue;
+        }
         call(c);
-        lacking |= (c->lacks_ & lackBit) != 0;
+        prune |= (c->lacks_ & lackBit) != 0;
+        i = i < list.size() && list[i] == c ? i + 1 : After(list, c->creationOrder());
     }
-    // Components without this callback leave the list once, in one pass.
-    if (lacking) std::erase_if(list, [lackBit](Component* c) { return (c->lacks_ & lackBit) != 0; });
+    // Components without this callback leave the list for good, and those of
+    // hidden objects until they are shown (hidden screens, pooled effects), in one pass.
+    if (prune)
+        std::erase_if(list, [lackBit](Component* c) {
+            if (c->lacks_ & lackBit) return true;
+            if (c->removed_ || c->shown_) return false;
+            c->parked_ |= lackBit;
+            return true;
+        });
+}
+
+size_t World::After(const std::vector<Component*>& list, uint64_t order) {
+    return static_cast<size_t>(
+        std::upper_bound(list.begin(), list.end(), order, [](uint64_t o, const Component* c) { return o < c->creationOrder(); }) -
+        list.begin());
+}
+
+void World::Unpark(Component& c) {
+    const auto back = [&c](std::vector<Component*>& list) {
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(After(list, c.order_)), &c);
+    };
+    if (c.parked_ & Component::kLacksUpdate) back(updaters_);
+    if (c.parked_ & Component::kLacksLateUpdate) back(lateUpdaters_);
+    if (c.parked_ & Component::kLacksPhysicsStep) back(physicsSteppers_);
+    c.parked_ = 0;
 }
 
 void World::StartPending() {

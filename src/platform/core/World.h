@@ -166,6 +166,9 @@ private:
     void Resume(size_t index);
     template <class Call>
     void RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call);
+    // Where a component of creation order `order` goes in a frame list (kept in creation order).
+    static size_t After(const std::vector<Component*>& list, uint64_t order);
+    void Unpark(Component& c);
     void Compact();
     void ReapRoutines();
 

@@ -12,6 +12,7 @@ namespace platform {
 
 ARCHERY_KIND(Camera) {
     kind.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor);
@@ -33,12 +34,10 @@ Frame FrameOf(const Camera& cam) {
     f.right = q * glm::dvec3(1, 0, 0);
     f.up = q * glm::dvec3(0, 1, 0);
     f.forward = q * glm::dvec3(0, 0, 1);
-    // A field of view outside (0, 180) has no perspective; keep it inside.
-    const double fov = std::clamp(static_cast<double>(cam.fieldOfView), 1e-3, 179.999);
-    f.tanHalfFov = std::tan(glm::radians(fov) / 2);
     f.width = cam.pixelWidth();
     f.height = cam.pixelHeight();
     f.aspect = f.width / f.height;
+    f.tanHalfFov = std::tan(glm::radians(static_cast<double>(cam.verticalFieldOfView())) / 2);
     return f;
 }
 
@@ -61,6 +60,17 @@ Camera* Camera::main() {
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+float Camera::verticalFieldOfView() const {
+    // A field of view outside (0, 180) has no perspective; keep it inside.
+    const double vertical = std::clamp(static_cast<double>(fieldOfView), 1e-3, 179.999);
+    const double a = aspect();
+    if (minHorizontalFieldOfView <= 0 || !(a > 0)) return static_cast<float>(vertical);
+    const double minHorizontal = std::clamp(static_cast<double>(minHorizontalFieldOfView), 1e-3, 179.999);
+    // tan(h/2) = aspect * tan(v/2): the vertical field that gives the horizontal one.
+    const double needed = glm::degrees(2 * std::atan(std::tan(glm::radians(minHorizontal) / 2) / a));
+    return static_cast<float>(std::clamp(std::max(vertical, needed), 1e-3, 179.999));
+}
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     const Frame f = FrameOf(*this);
@@ -111,7 +121,7 @@ Matrix4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    const float fov = std::clamp(fieldOfView, 1e-3f, 179.999f);
+    const float fov = verticalFieldOfView();
     const float nearZ = std::max(nearClipPlane, 1e-5f);
     const float farZ = std::max(farClipPlane, nearZ * 1.0001f);
     return glm::perspective(glm::radians(fov), aspect(), nearZ, farZ);

@@ -22,6 +22,11 @@ class Camera : public Component {
 public:
     // Vertical field of view in degrees.
     float fieldOfView = 60;
+    // The horizontal field never gets narrower than this (degrees): on a
+    // screen taller than wide the vertical field widens instead, so what a
+    // landscape screen frames (the archer and the enemies) stays in view in
+    // portrait. 0 keeps the vertical field whatever the shape of the screen.
+    float minHorizontalFieldOfView = 70;
     // Distances of the near and far clipping planes in front of the camera.
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -36,6 +41,9 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    // The vertical field in degrees the camera really shows on this screen:
+    // fieldOfView, widened where minHorizontalFieldOfView asks for it.
+    float verticalFieldOfView() const;
 
     // (x, y) in pixels, z = distance in front of the camera (negative behind it).
     // A point in the camera's own plane (z = 0) maps far off-screen, never to NaN.
@@ -54,8 +62,8 @@ public:
     // counter-clockwise from outside points inward in our world; the renderer
     // must build outward normals accordingly.
     Matrix4 worldToCameraMatrix() const;
-    // OpenGL perspective projection (clip z in [-w, w]) from fieldOfView,
-    // aspect and the clipping planes.
+    // OpenGL perspective projection (clip z in [-w, w]) from
+    // verticalFieldOfView(), aspect and the clipping planes.
     Matrix4 projectionMatrix() const;
     // projectionMatrix() × worldToCameraMatrix().
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }

@@ -51,13 +51,14 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
         b.compound = std::move(compound);
     }
     b.principalInv = b.principal.inverse();
+    b.principalIsIdentity = SamePose(b.principal, btTransform::getIdentity());
     UpdateCastLayers(b);
     b.unitInertia = unitInertia;
     b.mass = rb.mass;
     const float m = EffectiveMass(b);
     btRigidBody::btRigidBodyConstructionInfo info(m, nullptr, shape, unitInertia * m);
     b.body = std::make_unique<btRigidBody>(info);
-    const btTransform pose = objectWorld * b.principal;
+    const btTransform pose = b.BodyPose(objectWorld);
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.body->setUserPointer(&b);
@@ -222,7 +223,7 @@ void PhysicsWorld::Impl::SyncBodies() {
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
             // Game code placed the body (an arrow turned along its flight): it starts from there.
             if (t.parent() != b.lastParent) orderDirty = true;
-            const btTransform pose = Pose(t) * b.principal;
+            const btTransform pose = b.BodyPose(Pose(t));
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
@@ -249,7 +250,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
         b.poseVersion = version;
         b.posed = true;
         const btTransform objectWorld = Pose(t);
-        const btTransform pose = objectWorld * b.principal;
+        const btTransform pose = b.BodyPose(objectWorld);
         if (!SamePose(pose, body.getWorldTransform())) {
             body.setWorldTransform(pose);
             moved = true;
@@ -273,7 +274,7 @@ void PhysicsWorld::Impl::WriteBack() {
     if (orderDirty) SortOrder();
     for (BodyState* b : order) {
         if (b->kinematic || !b->body->isActive()) continue;
-        const btTransform pose = b->body->getWorldTransform() * b->principalInv;
+        const btTransform pose = b->ObjectPose(b->body->getWorldTransform());
         Transform& t = b->rb->transform();
         t.SetPositionAndRotation(Gl(pose.getOrigin()), Gl(pose.getRotation()));
         RecordLocal(*b);

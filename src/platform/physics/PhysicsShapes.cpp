@@ -126,7 +126,8 @@ void PhysicsWorld::Impl::CheckColliders() {
             if (version != cs.scaleVersion) {
                 cs.scaleVersion = version;
                 const Vector3 scale = c.transform().lossyScale();
-                if (glm::any(glm::greaterThan(glm::abs(scale - cs.builtScale), Vector3(1e-4f) * glm::max(glm::abs(scale), Vector3(1)))))
+                if (glm::any(glm::greaterThan(glm::abs(scale - cs.builtScale), Vector3(1e-4f) * glm::max(glm::abs(scale), Vector3(1)))) &&
+                    !Rescale(cs))
                     MarkCollider(&cs);
             }
         }
@@ -149,6 +150,44 @@ void PhysicsWorld::Impl::CheckColliders() {
             WakeOverlapping(obj);
         }
     }
+}
+
+bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
+    // A fighter's entrance shakes its scale for a second: each hit zone gets a
+    // new shape every step. Where the shape is all that changes (a static
+    // collider, or a kinematic body made of just this collider on its own
+    // object), it is swapped in place instead of the object being built anew.
+    Collider& c = *cs.c;
+    BodyState* b = cs.body;
+    btCollisionObject* obj = cs.object.get();
+    if (b) {
+        // A centre off the object moves the body's frame with the scale: that is a rebuild.
+        if (!b->body || !b->kinematic || b->compound || b->colliders.size() != 1 || &b->rb->gameObject() != &c.gameObject() ||
+            c.center != Vector3(0))
+            return false;
+        obj = b->body.get();
+    }
+    if (!obj) return false;
+    const std::unique_ptr<btCollisionShape> old = std::move(cs.shape);  // in use until replaced below
+    BuildShape(cs);
+    obj->setCollisionShape(cs.shape.get());
+    // Contact algorithms chosen for the old shape go with it.
+    if (obj->getBroadphaseHandle()) broadphase.getOverlappingPairCache()->cleanProxyFromPairs(obj->getBroadphaseHandle(), &dispatcher);
+    if (b) {
+        cs.shape->calculateLocalInertia(1, b->unitInertia);
+        ApplyCcd(*b);
+        // Joints were built for the old size, as when the body is built anew.
+        for (auto& js : joints)
+            if (js->constraint && (js->a == b || js->b == b)) RemoveConstraint(*js);
+    } else {
+        cs.lastPose = Pose(c.transform());
+        cs.poseVersion = c.transform().worldVersion();
+        obj->setWorldTransform(cs.lastPose * cs.offset);
+    }
+    world.updateSingleAabb(obj);
+    Wake(obj);
+    if (!b) WakeOverlapping(*obj);
+    return true;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {

@@ -56,6 +56,10 @@ struct BodyState {
     // The Bullet body's frame (centre of mass, principal axes) within the object's frame.
     btTransform principal = btTransform::getIdentity();
     btTransform principalInv = btTransform::getIdentity();
+    // Most bodies are one shape centred on their object: no product needed each step.
+    bool principalIsIdentity = true;
+    btTransform BodyPose(const btTransform& objectWorld) const { return principalIsIdentity ? objectWorld : objectWorld * principal; }
+    btTransform ObjectPose(const btTransform& bodyWorld) const { return principalIsIdentity ? bodyWorld : bodyWorld * principalInv; }
     btVector3 unitInertia{1, 1, 1};  // for a mass of 1
     bool movingChildren = false;     // the compound has colliders on descendants, which may animate
     bool dirty = false;
@@ -233,6 +237,7 @@ struct PhysicsWorld::Impl {
     void BuildShape(ColliderState& cs);
     BodyState* FindOwner(Collider& c);
     void Detach(ColliderState& cs);
+    bool Rescale(ColliderState& cs);
     void Rebuild(BodyState& b);
     void Unbuild(BodyState& b);
     void ConfigureMotion(BodyState& b);

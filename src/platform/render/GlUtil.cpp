@@ -53,6 +53,8 @@ void main() {
 
 // PLAIN builds it without the material effects and the round dots: nothing in
 // it discards, so the depth test can turn fragments away before shading.
+// COLOUR builds it for untextured triangles (panels, bars, the sky): no
+// texture read, which a software renderer pays for at every pixel.
 constexpr const char* kBatchFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -96,6 +98,9 @@ vec4 Material(vec4 c) { return c; }
 #endif
 
 void main() {
+#ifdef COLOUR
+    outColor = vColor;
+#else
 #ifndef PLAIN
     if (uMode == 2) {
         // A soft round dot on a quad whose corners have uv (0, 0) .. (1, 1).
@@ -108,6 +113,7 @@ void main() {
 #endif
     vec4 t = texture(uTexture, vUv);
     outColor = Material(uMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t);
+#endif
 }
 )";
 
@@ -172,9 +178,12 @@ bool Batch::Init(std::string& error) {
     program_ = LinkProgram(kBatchVertex, kBatchFragment, error);
     if (!program_) return false;
     plain_ = LinkProgram(kBatchVertex, (std::string("#define PLAIN 1\n") + kBatchFragment).c_str(), error);
-    if (!plain_) {
-        glDeleteProgram(program_);
-        program_ = 0;
+    if (plain_) colour_ = LinkProgram(kBatchVertex, (std::string("#define PLAIN 1\n#define COLOUR 1\n") + kBatchFragment).c_str(), error);
+    if (!plain_ || !colour_) {
+        for (GLuint* p : {&program_, &plain_, &colour_}) {
+            if (*p) glDeleteProgram(*p);
+            *p = 0;
+        }
         return false;
     }
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
@@ -184,6 +193,7 @@ bool Batch::Init(std::string& error) {
     uShine_ = glGetUniformLocation(program_, "uShine");
     plainMatrix_ = glGetUniformLocation(plain_, "uMatrix");
     plainMode_ = glGetUniformLocation(plain_, "uMode");
+    colourMatrix_ = glGetUniformLocation(colour_, "uMatrix");
     glUseProgram(plain_);
     glUniform1i(glGetUniformLocation(plain_, "uTexture"), 0);
     glGenVertexArrays(kRing, vao_);
@@ -215,7 +225,8 @@ bool Batch::Init(std::string& error) {
 void Batch::Free() {
     if (program_) glDeleteProgram(program_);
     if (plain_) glDeleteProgram(plain_);
-    plain_ = 0;
+    if (colour_) glDeleteProgram(colour_);
+    plain_ = colour_ = 0;
     if (vao_[0]) glDeleteVertexArrays(kRing, vao_);
     if (vbo_[0]) glDeleteBuffers(kRing, vbo_);
     if (white_) glDeleteTextures(1, &white_);
@@ -256,7 +267,11 @@ void Batch::Quad(const BatchVertex& a, const BatchVertex& b, const BatchVertex& 
 void Batch::Flush() {
     if (vertices_.empty()) return;
     // The same picture either way: the full program only adds what is switched on.
-    if (mode_ != Mode::Disc && dissolve_ == 0 && !(shine_ > 0 && shine_ < 1)) {
+    const bool plain = mode_ != Mode::Disc && dissolve_ == 0 && !(shine_ > 0 && shine_ < 1);
+    if (plain && mode_ == Mode::Texture && texture_ == 0) {
+        glUseProgram(colour_);
+        glUniformMatrix4fv(colourMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
+    } else if (plain) {
         glUseProgram(plain_);
         glUniformMatrix4fv(plainMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
         glUniform1i(plainMode_, static_cast<int>(mode_));

@@ -56,8 +56,8 @@ private:
     // Each flush writes the next buffer of a ring: a software renderer must
     // finish every draw still reading a buffer before it can be written again.
     static constexpr int kRing = 24;
-    GLuint program_ = 0, plain_ = 0, white_ = 0;
-    GLint plainMatrix_ = -1, plainMode_ = -1;
+    GLuint program_ = 0, plain_ = 0, colour_ = 0, white_ = 0;
+    GLint plainMatrix_ = -1, plainMode_ = -1, colourMatrix_ = -1;
     GLuint vao_[kRing] = {}, vbo_[kRing] = {};
     int next_ = 0;
     GLint uMatrix_ = -1, uTexture_ = -1, uMode_ = -1, uDissolve_ = -1, uShine_ = -1;

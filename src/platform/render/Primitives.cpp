@@ -1,5 +1,6 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +12,6 @@ struct V3 {
     float x, y, z;
 };
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 
 uint32_t Add(MeshData& m, V3 p, V3 n) {
@@ -20,15 +20,24 @@ uint32_t Add(MeshData& m, V3 p, V3 n) {
 }
 void Tri(MeshData& m, uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
 
-// A face of the unit box: normal n, and u, v with cross(u, v) = n.
-void Face(MeshData& m, V3 n, V3 u, V3 v, float half) {
-    const V3 c = n * half;
-    const uint32_t a = Add(m, c - u * half - v * half, n);
-    const uint32_t b = Add(m, c + u * half - v * half, n);
-    const uint32_t d = Add(m, c + u * half + v * half, n);
-    const uint32_t e = Add(m, c - u * half + v * half, n);
-    Tri(m, a, b, d);
-    Tri(m, a, d, e);
+// A square face 2 * half wide at `lift` from the origin along its normal n, with
+// u, v along its sides and cross(u, v) = n; in cells x cells quads.
+void Face(MeshData& m, V3 n, V3 u, V3 v, float half, int cells = 1, float lift = 0.5f) {
+    const V3 c = n * lift;
+    const uint32_t first = static_cast<uint32_t>(m.vertices.size());
+    const uint32_t row = static_cast<uint32_t>(cells + 1);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            const float s = (2.f * static_cast<float>(i) / static_cast<float>(cells) - 1.f) * half;
+            const float t = (2.f * static_cast<float>(j) / static_cast<float>(cells) - 1.f) * half;
+            Add(m, c + u * s + v * t, n);
+        }
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cells); ++j)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(cells); ++i) {
+            const uint32_t a = first + j * row + i, b = a + 1, d = b + row, e = a + row;
+            Tri(m, a, b, d);
+            Tri(m, a, d, e);
+        }
 }
 
 // A point of a profile turned about the y axis: radius, height and the normal's (radial, y) parts.
@@ -81,26 +90,21 @@ void Arc(std::vector<ProfilePoint>& out, int stacks, float yOffset, bool top) {
 
 }  // namespace
 
-MeshData MakeBox() {
+MeshData MakeBox(int topCells) {
     MeshData m;
     const float h = 0.5f;
     Face(m, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, h);
     Face(m, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, h);
-    Face(m, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, h);
+    Face(m, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, h, std::max(topCells, 1));
     Face(m, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, h);
     Face(m, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, h);
     Face(m, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}, h);
     return m;
 }
 
-MeshData MakePlane() {
+MeshData MakePlane(int cells) {
     MeshData m;
-    const uint32_t a = Add(m, {-0.5f, 0, -0.5f}, {0, 1, 0});
-    const uint32_t b = Add(m, {-0.5f, 0, 0.5f}, {0, 1, 0});
-    const uint32_t c = Add(m, {0.5f, 0, 0.5f}, {0, 1, 0});
-    const uint32_t d = Add(m, {0.5f, 0, -0.5f}, {0, 1, 0});
-    Tri(m, a, b, c);
-    Tri(m, a, c, d);
+    Face(m, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0.5f, std::max(cells, 1), 0.f);
     return m;
 }
 

@@ -19,8 +19,10 @@ struct MeshData {
     std::vector<uint32_t> indices;  // three per triangle
 };
 
-MeshData MakeBox();
-MeshData MakePlane();
+// `topCells` (`cells`): the top face cut into that many cells along each side,
+// for light worked out at the vertices across a wide floor.
+MeshData MakeBox(int topCells = 1);
+MeshData MakePlane(int cells = 1);
 MeshData MakeSphere(int slices, int stacks);
 MeshData MakeCylinder(int slices);
 // `halfStraight`: half the length of the straight part, in radii (0 is a sphere).

@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
 #include "platform/render/GlUtil.h"
+#include "platform/render/Horizon.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Textures.h"
@@ -23,12 +25,22 @@ namespace platform::render {
 
 namespace {
 
-// INSTANCED takes each mesh's placement and colour from per-instance
-// attributes: many copies of one shape go in one draw.
+// The light is worked out at the vertices: on a software renderer every line of
+// a fragment program is paid for at every pixel, while the shapes' vertices are
+// few (the ground is a grid for it). INSTANCED takes each mesh's placement and
+// colour from per-instance attributes: many copies of one shape go in one draw,
+// their colour finished at the vertices too.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 #ifdef INSTANCED
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -38,56 +50,86 @@ layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-layout(location = 10) in vec3 iUnitHalf;
 out vec4 vColor;
 #else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec3 uUnitHalf;
+// What the surface's colour is multiplied by (sky, ground and sun), what is
+// added to it (highlight and rim) and how much fog covers it.
+out vec3 vLight;
+out float vGloss;
+out float vFog;
 #endif
-out vec3 vWorld;
-out vec3 vNormal;
+#ifdef EFFECTS
 out vec3 vUnit;
+#endif
+#ifdef GROUND
+out vec2 vGround;
+out float vNear;
+#endif
 void main() {
 #ifdef INSTANCED
     mat4 uModel = mat4(iModel0, iModel1, iModel2, iModel3);
     mat3 uNormalMatrix = mat3(iNormal0, iNormal1, iNormal2);
-    vec3 uUnitHalf = iUnitHalf;
-    vColor = iColor;
 #endif
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUnit = aPosition / uUnitHalf;
     gl_Position = uViewProjection * world;
+#ifndef FLAT
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 toLight = -uLightDirection;
+    vec3 fromEye = uEye - world.xyz;
+    float distance = length(fromEye);
+    vec3 toEye = fromEye / max(distance, 1e-4);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + max(dot(n, toLight), 0.0) * uLightColor;
+    float h = max(dot(n, normalize(toLight + toEye)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+    float r = 1.0 - max(dot(n, toEye), 0.0);
+    float gloss = (h8 * h8 * h8 + r * r * r) * 0.18;  // a highlight to the 24th power, a rim cubed
+    float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#ifdef INSTANCED
+    vColor = vec4(mix(iColor.rgb * light + vec3(gloss), uFogColor, fog * fog), iColor.a);
+#else
+    vLight = light;
+    vGloss = gloss;
+    vFog = fog * fog;
+#endif
+#ifdef EFFECTS
+    vUnit = aPosition / uUnitHalf;
+#endif
+#ifdef GROUND
+    vGround = world.xz;
+    // The tiles fade with distance, before they shrink below a pixel and shimmer.
+    vNear = clamp(1.0 - (distance - 10.0) / 18.0, 0.0, 1.0);
+#endif
+#endif
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vUnit;
 #ifdef INSTANCED
 in vec4 vColor;
-#define uColor vColor
 #else
+in vec3 vLight;
+in float vGloss;
+in float vFog;
 uniform vec4 uColor;
+uniform vec3 uFogColor;
 #endif
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uEye;
+#ifdef EFFECTS
+in vec3 vUnit;
 uniform float uDissolve;
 uniform float uShine;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+#endif
+#ifdef GROUND
+in vec2 vGround;
+in float vNear;
+#endif
 layout(location = 0) out vec4 outColor;
 
 // Variants (defined when the program is built): EFFECTS for dissolve and shine,
-// GROUND for the ground's tiles, FLAT for shadows. On a software renderer a
-// fragment program pays for every line it holds, and one that may discard
-// loses the early depth test, so most meshes take the plain one.
+// GROUND for the ground's tiles, FLAT for shadows. One that may discard loses
+// the early depth test, so most meshes take the plain one.
 #ifdef EFFECTS
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
@@ -106,9 +148,10 @@ float Noise(vec3 x) {
 #endif
 
 void main() {
-#ifdef FLAT
+#if defined(FLAT)
     outColor = uColor;
-}
+#elif defined(INSTANCED)
+    outColor = vColor;
 #else
     vec3 base = uColor.rgb;
 #ifdef EFFECTS
@@ -121,24 +164,11 @@ void main() {
     }
 #endif
 #ifdef GROUND
-    {
-        // Soft two-unit tiles on the ground: distances read at a glance when aiming.
-        vec2 cell = floor(vWorld.xz * 0.5);
-        float checker = mod(cell.x + cell.y, 2.0);
-        // Faded with distance, before the tiles shrink below a pixel and shimmer.
-        float near = clamp(1.0 - (length(uEye - vWorld) - 10.0) / 18.0, 0.0, 1.0);
-        base *= 1.0 + (checker - 0.5) * 0.07 * near;
-    }
+    // Soft two-unit tiles on the ground: distances read at a glance when aiming.
+    vec2 cell = floor(vGround * 0.5);
+    base *= 1.0 + (mod(cell.x + cell.y, 2.0) - 0.5) * 0.07 * vNear;
 #endif
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -uLightDirection;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uEye - vWorld);
-    float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * (ambient + diffuse * uLightColor) + vec3(specular + rim);
+    vec3 color = base * vLight + vec3(vGloss);
 #ifdef EFFECTS
     if (uShine > 0.0 && uShine < 1.0) {
         float s = dot(vUnit, vec3(0.857, 0.514, 0.0));
@@ -146,10 +176,9 @@ void main() {
         color = mix(color, vec3(1.0, 0.98, 0.85), band * 0.85);
     }
 #endif
-    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    outColor = vec4(mix(color, uFogColor, fog * fog), uColor.a);
-}
+    outColor = vec4(mix(color, uFogColor, vFog), uColor.a);
 #endif
+}
 )";
 
 // The main camera's view; without a camera a fixed one over the arena.
@@ -177,7 +206,7 @@ View FindView(int width, int height) {
         i.viewProjection = camera->viewProjectionMatrix();
         i.eye = camera->transform().position();
         rotation = camera->transform().rotation();
-        fov = camera->fieldOfView;
+        fov = camera->verticalFieldOfView();
         // The camera's background colour is the top of the sky; it pales toward the horizon.
         const Color& b = camera->backgroundColor;
         v.skyTop = {b.r, b.g, b.b};
@@ -226,6 +255,9 @@ struct Frustum {
 // Round shapes with a smaller on-screen radius (pixels) take the coarse meshes.
 constexpr float kLowDetailPixels = 14;
 
+// Cells along each side of the ground's top.
+constexpr int kGroundCells = 40;
+
 const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
 }  // namespace
@@ -266,12 +298,11 @@ struct Renderer::Impl {
     // Plain lit meshes (one at a time, and many copies of one shape at once),
     // the ground, meshes dissolving or shining, and shadows.
     MeshProgram lit, litInstanced, ground, effects, flat;
-    // Per-instance data of the frame's instanced draws: model matrix, normal matrix, colour, unit half size.
+    // Per-instance data of the frame's instanced draws: model matrix, normal matrix, colour.
     struct Instance {
         float model[16];
         float normal[9];
         float color[4];
-        float unitHalf[3];
     };
     std::vector<Instance> instances;
     GLuint instanceVbo = 0;
@@ -279,6 +310,9 @@ struct Renderer::Impl {
     // (a preview dot, a far head) needs few triangles, and on a software
     // renderer every vertex counts.
     GpuMesh box, plane, sphere, sphereLow, cylinder, cylinderLow;
+    // The ground's box or plane with its top cut into a grid, so the light and
+    // fog worked out at its vertices follow the distance across it.
+    GpuMesh groundBox, groundPlane;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
     // Shadows need only a rough outline, and only on the CPU.
     MeshData sphereShadow = MakeSphere(8, 4), cylinderShadow = MakeCylinder(8);
@@ -288,7 +322,7 @@ struct Renderer::Impl {
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
     bool offscreen = false;
-    int outputWidth = 0, outputHeight = 0;  // the window's framebuffer, when it differs from the screen
+    int outputWidth = 0, outputHeight = 0;  // the window's framebuffer, when set
     FrameStats stats;
 
     struct Item {
@@ -312,7 +346,8 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow}) FreeMesh(*g);
+        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow, &groundBox, &groundPlane})
+            FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
         for (MeshProgram* p : {&lit, &litInstanced, &ground, &effects, &flat}) p->Free();
         if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
@@ -358,8 +393,22 @@ struct Renderer::Impl {
             MakeTarget(w, h, ignored);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo : 0);
-        if (!offscreen && outputWidth > 0 && outputHeight > 0) glViewport(0, 0, outputWidth, outputHeight);
-        else glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        if (offscreen || outputWidth <= 0 || outputHeight <= 0) {
+            glViewport(0, 0, w, h);
+            return;
+        }
+        // The whole screen scaled into the window; the bars black, the frame's
+        // own clears kept inside the box.
+        const Letterbox box = FitScreen(w, h, outputWidth, outputHeight);
+        if (box.HasBars(outputWidth, outputHeight)) {
+            glViewport(0, 0, outputWidth, outputHeight);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glScissor(box.x, box.y, box.width, box.height);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glViewport(box.x, box.y, box.width, box.height);
     }
 
     const GpuMesh& Capsule(float halfStraight, bool low) {
@@ -378,9 +427,24 @@ struct Renderer::Impl {
         return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
     }
 
+    // The screen height (pixels) below which every view ray goes down: with a
+    // ground under the camera the sky cannot show there. 0 without one.
+    float SkyFloor(const View& view) const {
+        if (!hasGround || view.info.eye.y <= groundY) return 0;
+        const float h = static_cast<float>(view.info.height);
+        // Two pixels lower, for the rounding at the horizon.
+        return std::clamp((SkyBottom(view.info.viewProjection) + 1.f) * 0.5f * h - 2.f, 0.f, h);
+    }
+
+    // The sky's colour at a screen height: the camera's colour at the top, paler toward the bottom.
+    Vector3 SkyAt(const View& view, float y) const {
+        return glm::mix(view.skyHorizon, view.skyTop, y / static_cast<float>(std::max(view.info.height, 1)));
+    }
+
     // Drawn after the solid meshes, at the far plane, so only the pixels they
-    // left empty are shaded.
-    void DrawSky(const View& view) {
+    // left empty are shaded; from `floor` up (below it the clear's colour shows
+    // in what the ground leaves empty, the sky's colour there).
+    void DrawSky(const View& view, float floor) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -388,10 +452,12 @@ struct Renderer::Impl {
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
         batch.Begin(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f));
         batch.Use(0, Batch::Mode::Texture);
+        if (floor >= h) return;
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
-        const Color low{view.skyHorizon.x, view.skyHorizon.y, view.skyHorizon.z, 1};
+        const Vector3 f = SkyAt(view, floor);
+        const Color low{f.x, f.y, f.z, 1};
         constexpr float kFar = -1;  // depth 1 under this projection: what the clear left
-        batch.Quad(Vtx(Vector3(0, 0, kFar), 0, 0, low), Vtx(Vector3(w, 0, kFar), 0, 0, low),
+        batch.Quad(Vtx(Vector3(0, floor, kFar), 0, 0, low), Vtx(Vector3(w, floor, kFar), 0, 0, low),
                    Vtx(Vector3(w, h, kFar), 0, 0, top), Vtx(Vector3(0, h, kFar), 0, 0, top));
         batch.Flush();
     }
@@ -419,19 +485,20 @@ struct Renderer::Impl {
                 ++stats.culled;
                 continue;
             }
+            const bool isGround = mr->gameObject().CompareTag("Ground");
             Item item{nullptr, nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye), &lit};
             const float depth = std::max(glm::dot(centre - view.info.eye, view.info.forward), 0.1f);
             const bool low = mr->radius * scale * view.info.pixelsPerUnit / depth < kLowDetailPixels;
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
-                    item.mesh = &box;
+                    item.mesh = isGround ? &groundBox : &box;
                     item.shadow = &box.cpu;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
-                    item.mesh = &plane;
+                    item.mesh = isGround ? &groundPlane : &plane;
                     item.shadow = &plane.cpu;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
@@ -460,7 +527,7 @@ struct Renderer::Impl {
             // A flattened shape has no inverse for its normals: nothing to draw.
             if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
             const bool effect = mr->dissolve > 0 || (mr->shine > 0 && mr->shine < 1);
-            item.program = effect ? &effects : mr->gameObject().CompareTag("Ground") ? &ground : &lit;
+            item.program = effect ? &effects : isGround ? &ground : &lit;
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
         // Solid ones near to far, so the depth test turns away what they hide before it is shaded.
@@ -519,7 +586,6 @@ struct Renderer::Impl {
                 in.color[1] = c.g;
                 in.color[2] = c.b;
                 in.color[3] = std::clamp(c.a, 0.f, 1.f);
-                std::copy_n(glm::value_ptr(it->unitHalf), 3, in.unitHalf);
                 instances.push_back(in);
             }
         if (!instances.empty()) {
@@ -550,15 +616,12 @@ struct Renderer::Impl {
                 glEnableVertexAttribArray(9);
                 glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
                 glVertexAttribDivisor(9, 1);
-                glEnableVertexAttribArray(10);
-                glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unitHalf)));
-                glVertexAttribDivisor(10, 1);
                 // The meshes wind clockwise as the camera sees their outside; a mirrored transform turns that over.
                 glFrontFace(g.mirrored ? GL_CCW : GL_CW);
                 glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr,
                                         static_cast<GLsizei>(g.items.size()));
                 // The mesh's own array is drawn one at a time elsewhere (shadows excepted): leave it as it was.
-                for (int k = 2; k <= 10; ++k) glDisableVertexAttribArray(k);
+                for (int k = 2; k <= 9; ++k) glDisableVertexAttribArray(k);
                 ++stats.drawCalls;
                 stats.meshes += static_cast<int>(g.items.size());
                 first += g.items.size();
@@ -680,10 +743,18 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    void Clear(const Vector3& colour) {
+        glClearColor(colour.x, colour.y, colour.z, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
     void Draw(const World& world, int w, int h) {
         const View view = FindView(w, h);
         batch.drawCalls = 0;
         CollectMeshes(world, view);
+        const float skyFloor = SkyFloor(view);
+        Clear(skyFloor > 0 ? SkyAt(view, skyFloor) : kClear);
 
         // Solid geometry: meshes, then line strings, depth tested and written.
         glEnable(GL_DEPTH_TEST);
@@ -692,7 +763,7 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         DrawOpaque(view);
         DrawShadows(view);
-        DrawSky(view);
+        DrawSky(view, skyFloor);
         glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -726,6 +797,9 @@ bool Renderer::Init(std::string& error) {
     }
     m.box = UploadMesh(MakeBox());
     m.plane = UploadMesh(MakePlane());
+    // Two-unit cells on an 80-unit arena floor.
+    m.groundBox = UploadMesh(MakeBox(kGroundCells));
+    m.groundPlane = UploadMesh(MakePlane(kGroundCells));
     m.sphere = UploadMesh(MakeSphere(24, 16));
     m.sphereLow = UploadMesh(MakeSphere(10, 6));
     m.cylinder = UploadMesh(MakeCylinder(24));
@@ -751,10 +825,8 @@ void Renderer::Render() {
     m.stats = {};
     const int w = Screen::width(), h = Screen::height();
     m.BindTarget(w, h);
-    glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (const World* world = World::CurrentOrNull()) m.Draw(*world, w, h);
+    else m.Clear(kClear);
 }
 
 void Renderer::RenderClearOnly() {
@@ -762,9 +834,7 @@ void Renderer::RenderClearOnly() {
     if (!m.ready) return;
     m.stats = {};
     m.BindTarget(Screen::width(), Screen::height());
-    glClearColor(kClear.x, kClear.y, kClear.z, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m.Clear(kClear);
 }
 
 void Renderer::Finish() { glFinish(); }

@@ -29,9 +29,10 @@ public:
     // the window (screenshots, benchmarks).
     bool UseOffscreen(std::string& error);
 
-    // The window's framebuffer size when it differs from the screen the game
-    // sees (a recorded session keeps its screen size): the frame is stretched to
-    // fill it. 0 x 0 (the default) draws at the screen size.
+    // The window's framebuffer size, which may differ from the screen the game
+    // sees (full screen, a resized window): the whole frame is scaled into it,
+    // centred, with black bars where the shapes differ (see Letterbox). 0 x 0
+    // (the default) draws at the screen size.
     void SetOutputSize(int width, int height);
 
     // Module: draws World::Current() at Screen::width() x Screen::height().

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <map>
@@ -33,8 +34,41 @@ void CoalesceMoves(std::vector<WindowEvent>& events) {
     events.swap(out);
 }
 
+namespace {
+
+// Whether someone (a window manager) takes care of a request for full screen.
+// A bare X server has none: the window would stay as it is while SDL reports
+// the display's size.
+bool FullscreenIsLookedAfter(SDL_Window* window) {
+#if defined(ARCHERY_HAS_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+}  // namespace
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
+    // Full screen made by hand (no window manager): the window's place before it.
+    bool coversDisplay = false;
+    SDL_Rect windowed{};
     SDL_GLContext context = nullptr;
     bool sdlStarted = false;
     bool mouseDown = false;
@@ -221,9 +255,30 @@ void Window::DrawableSize(int& width, int& height) const {
 }
 
 void Window::ToggleFullscreen() {
-    if (!impl_->window) return;
-    const bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* w = impl_->window;
+    if (!w) return;
+    SDL_Rect& before = impl_->windowed;
+    if (impl_->coversDisplay) {
+        impl_->coversDisplay = false;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, before.w, before.h);
+        SDL_SetWindowPosition(w, before.x, before.y);
+        return;
+    }
+    const bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full || FullscreenIsLookedAfter(w)) {
+        SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Nobody to grant the request: a window without a border over the whole display.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &display) != 0) return;
+    SDL_GetWindowPosition(w, &before.x, &before.y);
+    SDL_GetWindowSize(w, &before.w, &before.h);
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, display.x, display.y);
+    SDL_SetWindowSize(w, display.w, display.h);
+    impl_->coversDisplay = true;
 }
 
 void Window::SetResizable(bool resizable) {

@@ -48,6 +48,15 @@ State& S() {
 // Each world opens the store on its own save folder before its start-up hooks run.
 [[maybe_unused]] const bool registered = Engine::AddResetHook([] { Prefs::Open(Engine::Options().saveDir); });
 
+// In a page the save folder lives in the page's memory: a file written whole
+// there is copied into the browser's storage now (one IndexedDB transaction).
+void CopyToBrowserStorage([[maybe_unused]] const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    if (S().folder != Prefs::kBrowserFolder) return;
+    EM_ASM({ if (Module.persistSaves) Module.persistSaves(UTF8ToString($0)); }, path.c_str());
+#endif
+}
+
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -245,6 +254,7 @@ void Prefs::Open(const std::string& folder) {
     }
     Debug::LogWarning("save store " + path + " could not be read (" + problem + "); moved it to " + aside +
                       " and started with an empty store");
+    CopyToBrowserStorage(aside);
 }
 
 const std::string& Prefs::Folder() { return S().folder; }
@@ -265,9 +275,10 @@ std::string Prefs::GetString(const std::string& name) {
 
 bool Prefs::SetString(const std::string& name, const std::string& value) {
     State& s = S();
-    bool found = false;
+    bool found = false, same = false;
     for (auto& e : s.entries) {
         if (e.first == name) {
+            same = e.second == value;
             e.second = value;
             found = true;
             break;
@@ -278,6 +289,9 @@ bool Prefs::SetString(const std::string& name, const std::string& value) {
         s.unsaved = FilePath() + " could not be read nor moved aside, so it is left untouched";
         return false;
     }
+    // The file already holds it (the game writes some values back unchanged, once
+    // a shot): no write. After a failed write the file may hold less, so it is written.
+    if (same && s.unsaved.empty()) return true;
 
     std::string error;
     if (!ReplaceFile(s.folder, Serialise(s.entries), error)) {
@@ -288,10 +302,7 @@ bool Prefs::SetString(const std::string& name, const std::string& value) {
     }
     s.warnedWrite = false;
     s.unsaved.clear();
-#ifdef __EMSCRIPTEN__
-    // The file is whole in the page's memory; the browser's storage gets it now.
-    if (s.folder == kBrowserFolder) EM_ASM(if (Module.persistSaves) Module.persistSaves(););
-#endif
+    CopyToBrowserStorage(FilePath());
     return true;
 }
 
@@ -303,7 +314,9 @@ std::string Prefs::KeepAside(const std::string& name, const std::string& text) {
     std::error_code ec;
     fs::create_directories(S().folder, ec);
     const std::string base = (fs::path(S().folder) / (name + "." + Timestamp())).string();
-    return TakeFreeName(base, ".txt", [&](const std::string& path) { return WriteNewFile(path, text); });
+    const std::string kept = TakeFreeName(base, ".txt", [&](const std::string& path) { return WriteNewFile(path, text); });
+    if (!kept.empty()) CopyToBrowserStorage(kept);
+    return kept;
 }
 
 bool Prefs::ParseText(const std::string& text, Entries& out, std::string& error) { return Parse(text, out, error); }

@@ -77,9 +77,12 @@ void UiInput::ReadInput() {
     lifted_.clear();
     std::vector<Ref<Button>> clicked;
     for (const Touch& t : Input::touches()) {
+        // One look at the widgets under a finger that goes down serves both questions below.
+        Hit down;
         if (t.phase == TouchPhase::Began) {
+            down = HitAt(t.position);
             std::erase(interfaceFingers_, t.fingerId);
-            if (KeepsTheFinger(HitAt(t.position))) interfaceFingers_.push_back(t.fingerId);
+            if (KeepsTheFinger(down)) interfaceFingers_.push_back(t.fingerId);
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             lifted_.push_back(t.fingerId);
         }
@@ -88,7 +91,7 @@ void UiInput::ReadInput() {
         switch (t.phase) {
             case TouchPhase::Began: {
                 if (it != presses_.end()) Release(index);
-                Button* b = ButtonAt(t.position);
+                Button* b = down.button;
                 if (b && b->IsInteractable()) {
                     ++b->pressCount_;
                     presses_.push_back({t.fingerId, b});

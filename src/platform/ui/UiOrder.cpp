@@ -7,24 +7,44 @@
 #include "platform/ui/ScreenRect.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform {
 
 namespace {
 
-void Visit(GameObject& go, Canvas* root, std::vector<UiElement>& out) {
+// Every object holding a widget, and each of its ancestors: the walk goes down
+// only through these, not through the fighters' bones and the scenery.
+using Marked = std::unordered_set<const GameObject*>;
+
+void MarkWithAncestors(const std::vector<Component*>& holders, Marked& marked) {
+    for (const Component* c : holders) {
+        if (!c->Alive()) continue;
+        // An ancestor already marked has all of its own ancestors marked too.
+        for (const Transform* t = &c->transform(); t && marked.insert(&t->gameObject()).second; t = t->parent()) {
+        }
+    }
+}
+
+void Visit(GameObject& go, Canvas* root, const Marked& marked, std::vector<UiElement>& out) {
     if (!go.activeInHierarchy()) return;
     Canvas* own = go.GetComponent<Canvas>();
     if (!root && own) root = own;
     if (own || go.GetComponent<ScreenRect>() || go.GetComponent<Graphic>() || go.GetComponent<Button>())
         out.push_back({&go, root, root ? root->sortingOrder : 0});
-    for (Transform* child : go.transform.children()) Visit(child->gameObject(), root, out);
+    for (Transform* child : go.transform.children())
+        if (marked.count(&child->gameObject())) Visit(child->gameObject(), root, marked, out);
 }
 
 std::vector<UiElement> All(const World& world) {
+    Marked marked;
+    MarkWithAncestors(world.IndexOf<Canvas>(), marked);
+    MarkWithAncestors(world.IndexOf<ScreenRect>(), marked);
+    MarkWithAncestors(world.IndexOf<Graphic>(), marked);
+    MarkWithAncestors(world.IndexOf<Button>(), marked);
     std::vector<UiElement> out;
     for (const auto& o : world.objects())
-        if (o->Alive() && !o->transform.parent()) Visit(*o, nullptr, out);
+        if (o->Alive() && !o->transform.parent() && marked.count(o.get())) Visit(*o, nullptr, marked, out);
     return out;
 }
 

@@ -122,14 +122,14 @@ TEST(Wav, RefusesBadFilesWithAClearMessage) {
 TEST(Wav, GameClipsLoadThroughDataReferences) {
     TestWorld w;
     std::string error;
-    auto twang = AudioClip::Load("@sounds/twang.wav", error);
-    ASSERT_TRUE(twang) << error;
-    EXPECT_EQ(twang->name, "twang");
-    EXPECT_EQ(twang->ref, "@sounds/twang.wav");
-    EXPECT_EQ(twang->channels, 1);
-    EXPECT_EQ(twang->frequency, 22050);
-    EXPECT_GT(twang->length(), 0.1f);
-    EXPECT_EQ(AudioClip::Load("@sounds/twang.wav", error), twang) << "loaded once, then cached";
+    auto thud = AudioClip::Load("@sounds/thud.wav", error);
+    ASSERT_TRUE(thud) << error;
+    EXPECT_EQ(thud->name, "thud");
+    EXPECT_EQ(thud->ref, "@sounds/thud.wav");
+    EXPECT_EQ(thud->channels, 1);
+    EXPECT_EQ(thud->frequency, 22050);
+    EXPECT_GT(thud->length(), 0.1f);
+    EXPECT_EQ(AudioClip::Load("@sounds/thud.wav", error), thud) << "loaded once, then cached";
     auto music = AudioClip::Load("@sounds/music_menu.wav", error);
     ASSERT_TRUE(music) << error;
     EXPECT_GE(music->length(), 8.f);

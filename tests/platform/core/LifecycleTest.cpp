@@ -54,6 +54,20 @@ private:
     bool scheduled = false;
 };
 
+// Hides two objects at its first update and shows them again at its third.
+class Toggler : public Component {
+public:
+    Ref<GameObject> first, second;
+    void OnUpdate() override {
+        Calls().push_back("update T");
+        ++updates;
+        if (updates == 1 || updates == 3)
+            for (GameObject* g : {first.Get(), second.Get()}) g->SetActive(updates == 3);
+    }
+    int updates = 0;
+};
+ARCHERY_KIND(Toggler) { kind.Field("first", &Toggler::first).Field("second", &Toggler::second); }
+
 size_t IndexOf(const std::string& call) {
     auto& c = Calls();
     auto it = std::find(c.begin(), c.end(), call);
@@ -129,6 +143,24 @@ TEST_F(Lifecycle, HiddenObjectsAreCreatedAndStartedWhenFirstShown) {
     EXPECT_EQ(CountOf("create H"), 1);
     EXPECT_EQ(CountOf("start H"), 1);
     EXPECT_EQ(CountOf("update H"), 2);
+}
+
+TEST_F(Lifecycle, ObjectsHiddenAndShownDuringAPassKeepCreationOrderAndNobodyRunsTwice) {
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "H1", "components": [{"type": "Recorder", "label": "H1"}]},
+        {"name": "T", "components": [{"type": "Toggler", "first": "H1", "second": "H2"}]},
+        {"name": "H2", "components": [{"type": "Recorder", "label": "H2"}]},
+        {"name": "B", "components": [{"type": "Recorder", "label": "B"}]}
+    ]})"), "");
+    w.Frames(4);
+    std::vector<std::string> updates;
+    for (const std::string& c : Calls())
+        if (c.rfind("update ", 0) == 0) updates.push_back(c.substr(7));
+    // Frame 3: T shows both again; H1 comes before T, so its next update is in frame 4.
+    EXPECT_EQ(updates, (std::vector<std::string>{"H1", "T", "B",  // T hides H1 and H2
+                                                 "T", "B",
+                                                 "T", "H2", "B",
+                                                 "H1", "T", "H2", "B"}));
 }
 
 }  // namespace

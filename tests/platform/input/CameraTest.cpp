@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 using testing_support::TestWorld;
 
@@ -121,6 +123,46 @@ TEST_F(CameraTest, MatricesAgreeWithTheConversionsAndLookDownMinusZ) {
     }
 }
 
+TEST_F(CameraTest, AScreenTallerThanWideKeepsTheHorizontalFieldByWideningTheVertical) {
+    struct Case {
+        int width, height;
+        float fov, minHorizontal, vertical;
+    } cases[] = {
+        {1280, 720, 60, 70, 60},  // landscape already shows more than 70 degrees across
+        {800, 800, 60, 70, 70},   // square: horizontal = vertical
+        {390, 844, 60, 70, 2 * glm::degrees(std::atan(std::tan(glm::radians(35.f)) * 844 / 390))},
+        {390, 844, 60, 0, 60},    // switched off
+        {390, 844, 120, 70, 120}, // already wide enough
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(c.width, c.height);
+        Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, c.fov);
+        cam->minHorizontalFieldOfView = c.minHorizontal;
+        EXPECT_NEAR(cam->verticalFieldOfView(), c.vertical, 1e-3f) << c.width << "x" << c.height;
+        Destroy(cam->gameObject());
+        w.Frames(1);
+    }
+
+    // In portrait a point 34 degrees to the side is on screen, one at 36 is not,
+    // and the drawn picture (the projection) agrees with the conversions.
+    Screen::SetSize(390, 844);
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 60);
+    cam->minHorizontalFieldOfView = 70;
+    const auto at = [](float degrees) { return Vector3(10 * std::tan(glm::radians(degrees)), 0, 10); };
+    EXPECT_NEAR(cam->WorldToScreenPoint(at(0)).x, 195, 1e-3f);
+    EXPECT_NEAR(cam->WorldToScreenPoint(at(35)).x, 390, 1e-2f);
+    EXPECT_LT(cam->WorldToScreenPoint(at(34)).x, 390);
+    EXPECT_GT(cam->WorldToScreenPoint(at(36)).x, 390);
+    EXPECT_GT(cam->WorldToScreenPoint(at(-34)).x, 0);
+    for (Vector3 p : {at(20), at(-30), Vector3(2, 6, 9)}) {
+        const Vector4 clip = cam->viewProjectionMatrix() * Vector4(p, 1);
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        EXPECT_NEAR((clip.x / clip.w + 1) / 2 * 390, s.x, 1e-2f);
+        EXPECT_NEAR((clip.y / clip.w + 1) / 2 * 844, s.y, 1e-2f);
+        ExpectNear(cam->ScreenToWorldPoint(s), p, 1e-4f, "portrait round trip");
+    }
+}
+
 TEST_F(CameraTest, APointInTheCameraPlaneStaysFinite) {
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
     const Vector3 s = cam->WorldToScreenPoint({1, 0, 0});
@@ -130,11 +172,12 @@ TEST_F(CameraTest, APointInTheCameraPlaneStaysFinite) {
 
 TEST_F(CameraTest, SceneDataSetsTheFields) {
     ASSERT_EQ(w.Build(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [
-        {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.1, "farClipPlane": 200,
-         "backgroundColor": "#ff000080"}]}]})"), "");
+        {"type": "Camera", "fieldOfView": 40, "minHorizontalFieldOfView": 50, "nearClipPlane": 0.1,
+         "farClipPlane": 200, "backgroundColor": "#ff000080"}]}]})"), "");
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
+    EXPECT_FLOAT_EQ(cam->minHorizontalFieldOfView, 50);
     EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.1f);
     EXPECT_FLOAT_EQ(cam->farClipPlane, 200);
     EXPECT_NEAR(cam->backgroundColor.a, 128 / 255.f, 1e-6f);

@@ -12,10 +12,15 @@ using testing_support::TestWorld;
 namespace {
 
 TEST(ColliderScale, TheShapeIsBuiltAgainWhenTheScaleChanges) {
-    for (const bool withBody : {false, true}) {
-        SCOPED_TRACE(withBody ? "a kinematic body's part" : "a static collider");
+    // A static collider and a kinematic part have their shape swapped in place; a free body is built anew.
+    const std::pair<const char*, std::string> cases[] = {
+        {"a static collider", ""},
+        {"a kinematic body's part", R"({"type": "Rigidbody", "isKinematic": true},)"},
+        {"a free body", R"({"type": "Rigidbody", "useGravity": false},)"},
+    };
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
         TestWorld w;
-        const std::string body = withBody ? R"({"type": "Rigidbody", "isKinematic": true},)" : "";
         ASSERT_EQ(w.Build(R"({"objects": [
             {"name": "Fighter", "position": [0, 0, 10], "scale": [0, 0, 0], "components": [)" + body + R"(
                 {"type": "BoxCollider", "size": [1, 2, 1]}]}]})"), "");
@@ -32,6 +37,19 @@ TEST(ColliderScale, TheShapeIsBuiltAgainWhenTheScaleChanges) {
         ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
         EXPECT_NEAR(hit.distance, 9, 0.03f);
     }
+}
+
+TEST(ColliderScale, ABallRestingOnAPartThatGrowsEndsOnItsNewTop) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Platform", "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 1, 4]}]},
+        {"name": "Ball", "position": [0, 2, 0], "components": [{"type": "SphereCollider", "radius": 0.25}, {"type": "Rigidbody"}]}]})"),
+              "");
+    w.Seconds(2);
+    EXPECT_NEAR(w.Find("Ball")->transform.position().y, 0.75f, 0.03f) << "on the top at 0.5";
+    w.Find("Platform")->transform.SetLocalScale({1, 2, 1});
+    w.Seconds(2);
+    EXPECT_NEAR(w.Find("Ball")->transform.position().y, 1.25f, 0.03f) << "on the top at 1";
 }
 
 }  // namespace

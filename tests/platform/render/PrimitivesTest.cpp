@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMesh,
     ::testing::Values(Case{"box", [] { return MakeBox(); }, {0.5f, 0.5f, 0.5f}, true},
                       Case{"plane", [] { return MakePlane(); }, {0.5f, 0.f, 0.5f}, false},
+                      Case{"box with a gridded top", [] { return MakeBox(40); }, {0.5f, 0.5f, 0.5f}, true},
+                      Case{"gridded plane", [] { return MakePlane(7); }, {0.5f, 0.f, 0.5f}, false},
                       Case{"sphere", [] { return MakeSphere(24, 16); }, {1, 1, 1}, true},
                       Case{"cylinder", [] { return MakeCylinder(24); }, {1, 1, 1}, true},
                       Case{"capsule", [] { return MakeCapsule(1.5f, 24, 8); }, {1, 2.5f, 1}, true},
@@ -84,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A sphere's surface area approaches 4 pi r^2: a mesh with missing or doubled
-// bands would be far off.
-TEST(PrimitiveMeshArea, SphereAndCylinderCoverTheirSurfaces) {
+// bands (or grid cells) would be far off.
+TEST(PrimitiveMeshArea, ShapesCoverTheirSurfaces) {
     auto area = [](const MeshData& m) {
         double a = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
@@ -99,6 +101,12 @@ TEST(PrimitiveMeshArea, SphereAndCylinderCoverTheirSurfaces) {
     EXPECT_NEAR(area(MakeSphere(48, 32)), 4 * pi, 4 * pi * 0.01);
     // Side 2 pi r h with h = 2, and two caps of pi r^2.
     EXPECT_NEAR(area(MakeCylinder(64)), 4 * pi + 2 * pi, 6 * pi * 0.01);
+    EXPECT_NEAR(area(MakeBox(40)), 6.0, 1e-3);
+    EXPECT_NEAR(area(MakePlane(7)), 1.0, 1e-4);
+    // The grid's inner vertices are shared: (n + 1)^2 of them, 2 n^2 triangles.
+    const MeshData plane = MakePlane(7);
+    EXPECT_EQ(plane.vertices.size(), 64u);
+    EXPECT_EQ(plane.indices.size(), 7u * 7u * 6u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using platform::Prefs;
@@ -74,6 +75,36 @@ TEST_F(PrefsStore, EverySetIsOnDiskAndAReopenedStoreReadsItBack) {
     EXPECT_FALSE(Prefs::HasKey("other"));
     EXPECT_EQ(Prefs::GetString("Missing"), "");
     EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(PrefsStore, AnUnchangedValueIsNotWrittenAgainUnlessTheLastWriteFailed) {
+    // Every write replaces the file by a new one: its inode tells whether a set wrote.
+    Prefs::Open(dir.string());
+    ASSERT_TRUE(Prefs::SetString("SaveData", "one"));
+    const std::string written = Bytes(file());
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(file().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto first = inode();
+    EXPECT_TRUE(Prefs::SetString("SaveData", "one"));
+    EXPECT_EQ(inode(), first) << "the same value again: nothing to write";
+    EXPECT_EQ(Bytes(file()), written);
+    EXPECT_TRUE(Prefs::SetString("SaveData", "two"));
+    EXPECT_NE(inode(), first);
+
+    // A value that did not reach the disk is written when set again, even unchanged.
+    const fs::path save = dir / "save";
+    Prefs::Open(save.string());
+    std::ofstream(save) << "x";
+    EXPECT_FALSE(Prefs::SetString("SaveData", "kept"));
+    fs::remove(save);
+    EXPECT_TRUE(Prefs::SetString("SaveData", "kept"));
+    Prefs::Entries onDisk;
+    std::string error;
+    ASSERT_TRUE(Prefs::ReadFile((save / Prefs::kFileName).string(), onDisk, error)) << error;
+    EXPECT_EQ(onDisk, (Prefs::Entries{{"SaveData", "kept"}}));
+    EXPECT_EQ(Prefs::Unsaved(), "");
 }
 
 TEST_F(PrefsStore, UnreadableFileIsMovedAsideWithOneWarning) {
