@@ -47,7 +47,7 @@ def mean(xs):
 def per_stage(rows, skill, stages):
     """stage -> dict of measures over the runs of one skill."""
     mine = [r for r in rows if r["skill"] == skill and r["result"] != "left"]
-    runs = {r["run"] for r in mine} or {0}
+    runs = {(r["run"], r["seed"]) for r in mine} or {0}
     out = {}
     for s in stages:
         here = [r for r in mine if r["key"] == s]
@@ -58,7 +58,7 @@ def per_stage(rows, skill, stages):
             "defeats": sum(1 for r in here if r["result"] == "defeat") / len(runs),
             "taken": mean([r["damage_taken"] for r in here]),
             "shots_per_kill": sum(r["shots"] for r in here) / kills if kills else float("nan"),
-            "reached": len({r["run"] for r in here}),
+            "reached": len({(r["run"], r["seed"]) for r in here}),
         }
     return out, len(runs)
 
@@ -67,7 +67,7 @@ def per_run(rows, skill):
     runs = defaultdict(list)
     for r in rows:
         if r["skill"] == skill:
-            runs[r["run"]].append(r)
+            runs[(r["run"], r["seed"])].append(r)
     return runs
 
 
