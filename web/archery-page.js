@@ -48,7 +48,8 @@
           }
           for (const path of gone) store.delete(path);
         } catch (e) {
-          tx.abort();
+          // A put refused because the transaction already ended: its onabort answers.
+          try { tx.abort(); } catch (ended) { /* already ended */ }
         }
       });
     });

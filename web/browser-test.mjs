@@ -93,6 +93,31 @@ const settled = async (page, name, seconds) => {
   const s = await state(page);
   return s.scene === name ? s : null;
 };
+// Where a world point shows in the 390x844 viewport (CSS pixels, y down),
+// from the main camera in the state dump, as the game's camera projects it.
+function screenOf(s, world, width = 390, height = 844) {
+  const cam = (s.objects || []).find((o) => o.tag === 'MainCamera' && o.components.some((c) => c.type === 'Camera'));
+  if (!cam) return null;
+  const c = cam.components.find((k) => k.type === 'Camera');
+  const rad = Math.PI / 180, aspect = width / height;
+  let vertical = c.fieldOfView;
+  if (c.minHorizontalFieldOfView > 0)
+    vertical = Math.max(vertical, 2 * Math.atan(Math.tan(c.minHorizontalFieldOfView * rad / 2) / aspect) / rad);
+  const t = Math.tan(vertical * rad / 2);
+  const [ex, ey, ez] = cam.rotation.map((a) => a * rad);
+  const turn = ([x, y, z]) => {  // about z, then x, then y
+    [x, y] = [x * Math.cos(ez) - y * Math.sin(ez), x * Math.sin(ez) + y * Math.cos(ez)];
+    [y, z] = [y * Math.cos(ex) - z * Math.sin(ex), y * Math.sin(ex) + z * Math.cos(ex)];
+    [x, z] = [x * Math.cos(ey) + z * Math.sin(ey), -x * Math.sin(ey) + z * Math.cos(ey)];
+    return [x, y, z];
+  };
+  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  const d = world.map((v, i) => v - cam.position[i]);
+  const depth = dot(d, turn([0, 0, 1]));
+  if (depth <= 0) return null;
+  const nx = dot(d, turn([1, 0, 0])) / (depth * t * aspect), ny = dot(d, turn([0, 1, 0])) / (depth * t);
+  return { x: (nx + 1) / 2 * width, y: (1 - ny) / 2 * height };
+}
 const objectAt = (s, path) => (s.objects || []).find((o) => o.path === path);
 const label = (s, path) => objectAt(s, path)?.components.find((c) => c.type === 'Text')?.text;
 const fetchedByGet = (log, file) => log.requests.some((r) => r.method === 'GET' && r.status === 200 &&
@@ -190,10 +215,20 @@ try {
           `after the first touch the sound runs and the mixer is fed (${heard.context}, ${heard.calls} buffers)`);
     if (level) {
       // A first launch: the shooting tutorial demonstrates, then the first goblin comes.
-      const foe = (s) => (s.objects || []).map((o) => o.components.find((c) => c.type === 'Enemy')).find((c) => c);
+      // The first goblin: tapped, so that it is the target whatever else the stage sends.
+      const goblinOf = (s) => (s.objects || []).find((o) => o.components.some((c) => c.type === 'Enemy' && c.typeEnemy === 'Goblin'));
+      const foe = (s) => goblinOf(s)?.components.find((c) => c.type === 'Enemy');
       const first = await waitFor(page, (s) => foe(s), 60);
-      check(first !== null, 'the first enemy comes after the demonstration');
+      check(first !== null, 'the first goblin comes after the demonstration');
       await sleep(1500);
+      if (first) {
+        const g = goblinOf(await state(page));
+        const at = screenOf(await state(page), [g.position[0], g.position[1] + 0.85, g.position[2]]);
+        if (at) await page.touchscreen.tap(at.x, at.y);
+        await sleep(500);
+        check(foe(await state(page))?.isSelectedEnemy === true,
+              `a tap on the goblin (at ${at && Math.round(at.x)},${at && Math.round(at.y)}) makes it the target`);
+      }
       // Drawn down and to the right from the middle, released: this lands on the first goblin.
       const shot = async (picture) => {
         const t0 = Date.now(), a = await state(page);

@@ -39,7 +39,8 @@ struct Codec<ButtonBinding> {
             const Registry& reg = Registry::Get();
             std::set<std::string> known;
             for (auto& comp : v.target->components()) {
-                for (const KindInfo* k = reg.FindKind(typeid(*comp)); k; k = reg.BaseOf(*k))
+                const Component& held = *comp;
+                for (const KindInfo* k = reg.FindKind(typeid(held)); k; k = reg.BaseOf(*k))
                     for (auto& entry : k->ops) {
                         if (entry.first == v.operation) return;
                         known.insert(entry.first);
