@@ -20,12 +20,13 @@ ARCHERY_KIND(DestroyerCharacter) {
 namespace {
 [[maybe_unused]] const bool kResetInstance = platform::Engine::AddResetHook([] { DestroyerCharacter::Instance = nullptr; });
 
-// A body is looked at every kLookEvery once it has been listed for kMinAge, and
-// frozen when no free part has moved more than kRestDrift between kStillLooks
+// A body is looked at every kLookEvery and frozen, once it has been listed for
+// kMinAge, when no free part has moved more than kRestDrift between kStillLooks
 // looks in a row. Judged by where the parts are, not by their speed: a ragdoll
-// on a pile trembles at a few tenths of a unit a second for as long as it is
-// simulated without going anywhere, while a part that falls, rolls or slides
-// moves well over kRestDrift in one look.
+// at rest trembles at a few tenths of a unit a second without going anywhere,
+// while a part still falling, rolling or sliding at more than 0.2 units a
+// second moves more than kRestDrift in one look. Settled ragdolls freeze about
+// two to three seconds after they fall.
 constexpr float kMinAge = 1.0f;      // game seconds
 constexpr float kLookEvery = 0.25f;  // game seconds
 constexpr int kStillLooks = 2;

@@ -34,7 +34,7 @@ void Show(Text& text, bool shown) {
 }
 
 // A health as a whole figure, never below 0.
-std::string Figure(float health) { return std::to_string(static_cast<int>(std::ceil(std::max(health, 0.f)))); }
+int Figure(float health) { return static_cast<int>(std::ceil(std::max(health, 0.f))); }
 
 }  // namespace
 
@@ -43,12 +43,16 @@ void HudReadout::OnLateUpdate() {
         const SpawnManager* spawner = SpawnManager::Instance.Get();
         // The stage's count drops for a fallen boss only at the stage-complete screen's Continue; the player
         // sees the enemies still standing, so a cleared arena never reads one left.
-        int standing = 0;
-        for (const Enemy* enemy : FindObjectsOfType<Enemy>())
-            if (!enemy->isDead && enemy->typeEnemy != Enemy::TypeEnemy::Rider) ++standing;
-        const int left = spawner ? std::min(spawner->enemiesLeft(), standing) : 0;
+        int left = spawner ? spawner->enemiesLeft() : 0;
+        if (left > 0) {
+            int standing = 0;
+            for (const Enemy* enemy : FindObjectsOfType<Enemy>())
+                if (!enemy->isDead && enemy->typeEnemy != Enemy::TypeEnemy::Rider) ++standing;
+            left = std::min(left, standing);
+        }
         Show(*enemiesLeft, left > 0);
-        if (left > 0) enemiesLeft->text = "\u2620 " + std::to_string(left);
+        if (left > 0 && left != shownLeft_) enemiesLeft->text = "\u2620 " + std::to_string(left);
+        shownLeft_ = left;
     }
     if (!targetHealth) return;
     // The same priority as the aim: a chosen horse before a fighter.
@@ -71,7 +75,10 @@ void HudReadout::OnLateUpdate() {
     const bool shown = alive && rect && screen.z > 0 && !tutorialPoints;
     Show(*targetHealth, shown);
     if (!shown) return;
-    targetHealth->text = "\u2665 " + Figure(health);
+    if (const int figure = Figure(health); figure != shownHealth_) {
+        targetHealth->text = "\u2665 " + std::to_string(figure);
+        shownHealth_ = figure;
+    }
     rect->SetScreenPosition({screen.x, screen.y});
 }
 

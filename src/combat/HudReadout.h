@@ -23,6 +23,11 @@ public:
 
     // After the frame's moves and the target choice.
     void OnLateUpdate() override;
+
+private:
+    // The figures last written: a label's text is rebuilt only when its figure changes.
+    int shownLeft_ = -1;
+    int shownHealth_ = -1;
 };
 
 }  // namespace game

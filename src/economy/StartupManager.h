@@ -1,8 +1,8 @@
 #pragma once
 // Waits for the language to be loaded, then opens the menu. The scene it was
 // first made to open, "MenuScreen", is not one of this game's; it opens
-// "Menu". No scene uses it: the start-up scene's 3 s wait already leaves the
-// load time to finish, and two components loading scenes would race.
+// "Menu". No scene uses it: the start-up scene's own wait (InitScene) waits for
+// the texts too, and two components loading scenes would race.
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 

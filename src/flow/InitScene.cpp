@@ -1,5 +1,7 @@
 #include "flow/InitScene.h"
 
+#include "economy/LocalizationManager.h"
+#include "platform/core/Time.h"
 #include "platform/data/Registry.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/SceneManager.h"
@@ -12,7 +14,19 @@ ARCHERY_KIND(InitScene) { kind.Op("LoadMenu", &InitScene::LoadMenu); }
 void InitScene::OnStart() {
     Analytics::AppOpen();
     platform::Application::SetTargetFrameRate(kFrameRate);
-    Invoke([this] { LoadMenu(); }, kMenuDelay);
+    StartRoutine(OpenMenu());
+}
+
+platform::Routine InitScene::OpenMenu() {
+    co_await platform::WaitForSeconds(kMenuDelay);
+    const double giveUp = platform::Time::realtimeSinceStartup() + kMaxTextWait;
+    // Without a manager (a start-up scene of a test's own) there is nothing to wait for.
+    auto textsOrTimeUp = [giveUp] {
+        return !LocalizationManager::instance || LocalizationManager::instance->GetIsReady() ||
+               platform::Time::realtimeSinceStartup() >= giveUp;
+    };
+    co_await platform::WaitUntil(textsOrTimeUp);
+    LoadMenu();
 }
 
 void InitScene::LoadMenu() { platform::SceneManager::LoadScene("Menu"); }

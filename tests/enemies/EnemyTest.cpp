@@ -541,3 +541,25 @@ TEST(EnemyDeath, TheBossFallsThenDiesByFatalityOrCollapse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BossCountdown, AnExactHalfSecondLeftGoesToTheEvenNeighbour) {
+    // Half-second frames land the countdown on exact halves: 4.5, 3.5, ... 0.5.
+    TestWorld::Options o;
+    o.frameTime = 0.5f;
+    TestWorld w(o);
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "KillHim", "components": [{"type": "ScreenRect"}, {"type": "Text"}]}]},
+        {"name": "Timer", "components": [{"type": "TimerBoss", "timer": "Canvas/KillHim"}]}]})"),
+              "");
+    w.Frames(1);
+    TimerBoss::Instance->StartTimer(nullptr);
+    const Text& label = *w.Find("Canvas/KillHim")->GetComponent<Text>();
+    for (const char* shown : {"4", "4", "4", "3", "2", "2", "2", "1", "0"}) {
+        w.Frames(1);
+        EXPECT_EQ(label.text, std::string("Kill Him\n") + shown) << TimerBoss::Instance->GetTime();
+    }
+}
+
+}  // namespace

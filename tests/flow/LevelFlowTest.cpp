@@ -4,6 +4,7 @@
 #include "combat/Arrow.h"
 #include "combat/Player.h"
 #include "economy/Data_LoaderController.h"
+#include "economy/LocalizationManager.h"
 #include "economy/ShopManager.h"
 #include "flow/LevelManager.h"
 #include "flow/Menu.h"
@@ -22,11 +23,17 @@
 #include "platform/ui/ScreenRect.h"
 #include "platform/ads/RewardBasedVideoAd.h"
 #include "services/AdsManager.h"
+#include "platform/data/DataDir.h"
+#include "platform/store/DataFetch.h"
+#include "platform/ui/Text.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace platform;
 using game::Data_LoaderController;
@@ -68,6 +75,29 @@ TEST(LaunchSequence, ReportsTheOpeningAsksForSixtyFramesAndGoesToTheMenuAfterThr
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Menu");
     EXPECT_EQ(w.Find("InitScene"), nullptr);
     EXPECT_EQ(AnalyticsSink::Events().size(), 1u) << "the opening is reported once";
+}
+
+TEST(LaunchSequence, TextsFromASlowServerAreWaitedForSoTheMenuNeverOpensOnMissingMarks) {
+    std::string english, error;
+    ASSERT_TRUE(platform::data::DataDir::Read("lang/English.json", english, error)) << error;
+    testing_support::LocalHttpServer server;
+    server.Serve("/lang/English.json", english);
+    server.SetDelay(std::chrono::milliseconds(600));
+    TestWorld w;
+    platform::DataFetch::SetUrl(server.Url());
+    Application::SetSystemLanguage("en");
+    w.LoadScene("Init");
+    w.Seconds(3.1);  // game time, far quicker than the server's answer
+    ASSERT_FALSE(game::LocalizationManager::instance->GetIsReady());
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Init") << "still waiting for the texts";
+    for (int i = 0; i < 300 && SceneManager::GetActiveSceneName() == "Init"; ++i) {
+        w.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(SceneManager::GetActiveSceneName(), "Menu");
+    w.Frames(1);
+    EXPECT_EQ(w.Find("Canvas/Play/Label")->GetComponent<Text>()->text, "PLAY");
+    platform::DataFetch::SetUrl("");
 }
 
 TEST(LaunchSequence, StartUpServicesLiveOnAndALevelsOwnCopiesGiveWay) {

@@ -198,6 +198,7 @@ void World::Compact() {
     std::erase_if(lateUpdaters_, gone);
     std::erase_if(physicsSteppers_, gone);
     std::erase_if(pendingStart_, gone);
+    std::erase_if(deferred_, gone);
     for (auto& o : objects_) {
         if (o->Alive()) {
             std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
@@ -255,25 +256,24 @@ void World::Frame(float realDt) {
 
 template <class Call>
 void World::RunEach(std::vector<Component*>& list, uint8_t lackBit, Call call) {
-    // Callbacks may add components (they are not started yet, so skipped) and
-    // show objects, whose parked components go back into the list in creation
-    // order, maybe before this point: the loop goes on after the one it called.
+    // Index loop: callbacks may add components (they are not started yet, so
+    // skipped) and show objects whose parked components go back into the list
+    // (see Unpark).
     bool prune = false;
-    for (size_t i = 0; i < list.size();) {
+    running_ = &list;
+    for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->removed_ || !c->shown_) {
-            prune = true;
-            ++i;
+        if (c->removed_ || !c->started_ || !c->enabled || !c->shown_) {
+            prune |= c->removed_ || !c->shown_;
             continue;
         }
-        if (!c->started_ || !c->enabled) {
-            ++i;
-            continue;
-        }
+        runningAt_ = i;
         call(c);
         prune |= (c->lacks_ & lackBit) != 0;
-        i = i < list.size() && list[i] == c ? i + 1 : After(list, c->creationOrder());
     }
+    running_ = nullptr;
+    for (Component* c : deferred_) list.insert(list.begin() + static_cast<std::ptrdiff_t>(After(list, c->order_)), c);
+    deferred_.clear();
     // Components without this callback leave the list for good, and those of
     // hidden objects until they are shown (hidden screens, pooled effects), in one pass.
     if (prune)
@@ -292,8 +292,13 @@ size_t World::After(const std::vector<Component*>& list, uint64_t order) {
 }
 
 void World::Unpark(Component& c) {
-    const auto back = [&c](std::vector<Component*>& list) {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(After(list, c.order_)), &c);
+    const auto back = [this, &c](std::vector<Component*>& list) {
+        const size_t at = After(list, c.order_);
+        // Shown during a pass over this list: one that comes after the component
+        // being called joins this pass, one before it waits for the pass to end
+        // (it would have been passed over anyway, and the loop's place must not move).
+        if (&list == running_ && at <= runningAt_) deferred_.push_back(&c);
+        else list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &c);
     };
     if (c.parked_ & Component::kLacksUpdate) back(updaters_);
     if (c.parked_ & Component::kLacksLateUpdate) back(lateUpdaters_);

@@ -179,6 +179,11 @@ private:
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;
     std::vector<Component*> pendingStart_;
+    // The frame list being run and the place in it; components shown meanwhile
+    // that go back into it before that place, added once the pass is over.
+    std::vector<Component*>* running_ = nullptr;
+    size_t runningAt_ = 0;
+    std::vector<Component*> deferred_;
     // Routines may start routines while they run: slots are reached by index, never held across a resume.
     std::vector<RoutineSlot> routines_;
     int resuming_ = 0;  // routines running now; their slots are not reaped until they are done
