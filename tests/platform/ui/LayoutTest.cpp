@@ -132,6 +132,52 @@ TEST(Layout, CanvasWithAReferenceResolutionScalesToTheScreen) {
     ExpectRect(RectAt(w, "Loose")->screenRect(), {1270, 0, 10, 10});
 }
 
+TEST(Layout, CanvasScaleFollowsTheScreenAndItsOrientation) {
+    struct Case {
+        int width, height;
+        float reference[2], match;
+        float scale, canvasWidth, canvasHeight;
+    };
+    const Case cases[] = {
+        // Landscape as narrow as the layout or narrower: the match rule (1280x720 stays one unit per pixel).
+        {1280, 720, {1280, 720}, 0, 1, 1280, 720},
+        {1280, 720, {1280, 720}, 0.5f, 1, 1280, 720},
+        {2560, 1440, {1280, 720}, 0.5f, 2, 1280, 720},
+        {1024, 768, {1280, 720}, 0, 0.8f, 1280, 960},
+        {1024, 768, {1280, 720}, 1, 768.f / 720, 960, 720},
+        {1024, 768, {1280, 720}, 0.5f, 0.9237604f, 1108.5125f, 831.3844f},  // sqrt(0.8 * 768 / 720)
+        // Wider than the layout (a phone on its side): the shorter sides match, so
+        // width-matching no longer cuts the layout's top and bottom off.
+        {844, 390, {1280, 720}, 0, 390.f / 720, 844 * 720.f / 390, 720},
+        {844, 390, {1280, 720}, 0.5f, 390.f / 720, 844 * 720.f / 390, 720},
+        {1440, 720, {1280, 720}, 0, 1, 1440, 720},
+        // Upright phone: the shorter sides match, whatever the match says, so the layout
+        // stays finger-sized (width-matching gave 390 / 1280 = 0.3).
+        {390, 844, {1280, 720}, 0, 390.f / 720, 720, 844 * 720.f / 390},
+        {390, 844, {1280, 720}, 0.5f, 390.f / 720, 720, 844 * 720.f / 390},
+        {1080, 1920, {1280, 720}, 1, 1.5f, 720, 1280},
+        // A square screen is not upright: the match rule holds.
+        {720, 720, {1280, 720}, 0, 720.f / 1280, 1280, 1280},
+        // A layout made upright keeps the match rule on an upright screen.
+        {390, 844, {720, 1280}, 0, 390.f / 720, 720, 844 * 720.f / 390},
+        {390, 844, {720, 1280}, 1, 844.f / 1280, 390 * 1280.f / 844, 1280},
+    };
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"), "");
+    Canvas* canvas = w.Find("Canvas")->GetComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " ref " << c.reference[0] << "x"
+                                        << c.reference[1] << " match " << c.match);
+        Screen::SetSize(c.width, c.height);
+        canvas->referenceResolution = {c.reference[0], c.reference[1]};
+        canvas->matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4);
+        const Rect area = canvas->area();
+        EXPECT_NEAR(area.width, c.canvasWidth, 0.05);
+        EXPECT_NEAR(area.height, c.canvasHeight, 0.05);
+    }
+}
+
 TEST(Layout, WorldSpaceCanvasLiesInItsObjectsPlaneAndTakesNoTaps) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
