@@ -4,6 +4,7 @@
 #include "platform/data/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ListLayout.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiOrder.h"
@@ -225,6 +226,57 @@ TEST(Layout, ListPlacesShownChildrenOneAfterAnother) {
         w.Frames(1);
         ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), {10, 350, 80, 30});
     }
+}
+
+TEST(Layout, WrappingListStartsANewLineWhereAChildWouldPassTheEdge) {
+    TestWorld w;
+    // A 200-wide row: 90 + 10 + 90 = 190 fits, a third 90 wraps below the taller of the first two.
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "List", "components": [
+            {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 500]},
+            {"type": "ListLayout", "direction": "Horizontal", "spacing": 10, "wrap": true}],
+         "children": [
+            {"name": "A", "components": [{"type": "ScreenRect", "sizeDelta": [90, 50]}]},
+            {"name": "B", "components": [{"type": "ScreenRect", "sizeDelta": [90, 80]}]},
+            {"name": "C", "components": [{"type": "ScreenRect", "sizeDelta": [90, 50]}]},
+            {"name": "Wide", "components": [{"type": "ScreenRect", "sizeDelta": [300, 20]}]}]}]}
+    ]})"), "");
+    ExpectRect(RectAt(w, "Canvas/List/A")->screenRect(), {0, 450, 90, 50});
+    ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), {100, 420, 90, 80});
+    ExpectRect(RectAt(w, "Canvas/List/C")->screenRect(), {0, 360, 90, 50});
+    // Too wide for any line: it still starts one of its own instead of an endless run of empty lines.
+    ExpectRect(RectAt(w, "Canvas/List/Wide")->screenRect(), {0, 330, 300, 20});
+    // Without wrapping the same children stay on one line.
+    w.Find("Canvas/List")->GetComponent<ListLayout>()->wrap = false;
+    ExpectRect(RectAt(w, "Canvas/List/C")->screenRect(), {200, 450, 90, 50});
+}
+
+TEST(Layout, PortraitRectPlacesAWidgetOnlyWhileItsCanvasIsUpright) {
+    TestWorld w;
+    // Landscape: a 200x60 bar in the top-right corner. Upright: stretched along the bottom, 20 in
+    // from each side, 100 high, and the whole of it half as large again.
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "components": [
+            {"type": "ScreenRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [200, 60]},
+            {"type": "PortraitRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+             "anchoredPosition": [0, 10], "sizeDelta": [-40, 100], "scale": [1.5, 1.5]}],
+         "children": [
+            {"name": "Label", "components": [
+                {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "PortraitRect", "sizeDelta": [-20, 0]}]}]}]}
+    ]})"), "");
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {1080, 660, 200, 60});
+    ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {1080, 660, 200, 60});
+    Screen::SetSize(400, 800);
+    // 360 x 100 about the bottom-centre pivot (200, 10), scaled 1.5: 540 x 150.
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {-70, 10, 540, 150});
+    // A field left out keeps the ScreenRect's: the label keeps its anchors, 20 narrower (30 after scaling).
+    ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {-55, 10, 510, 150});
+    // Placing it on screen moves the upright position; the landscape one stays as it was.
+    RectAt(w, "Canvas/Bar")->SetScreenPosition({200, 100});
+    EXPECT_NEAR(RectAt(w, "Canvas/Bar")->screenPosition().y, 100, 1e-3);
+    Screen::SetSize(1280, 720);
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {1080, 660, 200, 60});
 }
 
 TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
