@@ -47,7 +47,7 @@ def mean(xs):
 def per_stage(rows, skill, stages):
     """stage -> dict of measures over the runs of one skill."""
     mine = [r for r in rows if r["skill"] == skill and r["result"] != "left"]
-    runs = {r["run"] for r in mine} or {0}
+    runs = {(r["run"], r["seed"]) for r in mine} or {0}
     out = {}
     for s in stages:
         here = [r for r in mine if r["key"] == s]
@@ -58,7 +58,7 @@ def per_stage(rows, skill, stages):
             "defeats": sum(1 for r in here if r["result"] == "defeat") / len(runs),
             "taken": mean([r["damage_taken"] for r in here]),
             "shots_per_kill": sum(r["shots"] for r in here) / kills if kills else float("nan"),
-            "reached": len({r["run"] for r in here}),
+            "reached": len({(r["run"], r["seed"]) for r in here}),
         }
     return out, len(runs)
 
@@ -67,7 +67,7 @@ def per_run(rows, skill):
     runs = defaultdict(list)
     for r in rows:
         if r["skill"] == skill:
-            runs[r["run"]].append(r)
+            runs[(r["run"], r["seed"])].append(r)
     return runs
 
 
@@ -83,6 +83,69 @@ def write_dat(path, header, lines):
         f.write("# " + "\t".join(header) + "\n")
         for line in lines:
             f.write("\t".join(str(x) for x in line) + "\n")
+
+
+def tick_label(stage_key):
+    """'Samurai / Level - 12' -> 'Samurai 12': short enough that the last labels fit under the plot."""
+    world, _, stage = stage_key.partition(" / ")
+    number = stage.rpartition(" - ")[2] if stage.startswith("Level - ") else stage
+    return (world + " " + number).strip()
+
+
+def stage_number(stage):
+    """'Level - 7' -> 7; 0 for a label of another form."""
+    tail = stage.rpartition(" - ")[2]
+    return int(tail) if stage.startswith("Level - ") and tail.isdigit() else 0
+
+
+def target_lines(rows, worlds):
+    """The measures docs/balance.md states its targets in, one line each."""
+    lines = []
+    first = worlds[0] if worlds else ""
+    novice = per_run(rows, "novice")
+    if novice and first:
+        minutes, defeats, late, total = [], [], 0, 0
+        for run_rows in novice.values():
+            mine = [r for r in run_rows if r["world"] == first]
+            done = next((i for i, r in enumerate(mine) if r["world_cleared"]), None)
+            if done is not None:
+                mine = mine[:done + 1]
+                minutes.append(sum(r["seconds"] for r in mine) / 60)
+            lost = [r for r in mine if r["result"] == "defeat"]
+            defeats.append(len(lost))
+            total += len(lost)
+            late += sum(1 for r in lost if stage_number(r["stage"]) >= 7)
+        inside = sum(1 for m in minutes if 5 <= m <= 15)
+        span = f"{min(minutes):.1f} / {statistics.median(minutes):.1f} / {max(minutes):.1f}" if minutes else "-"
+        lines.append(f"- target 1, novice, {first}: {len(minutes)} of {len(novice)} runs clear it, {inside} of them in 5 to 15 game "
+                     f"minutes (least / median / most {span}); defeats per run {mean(defeats):.2f} "
+                     f"({sum(1 for d in defeats if d == 0)} runs without one); {late} of {total} defeats at Level - 7 or later")
+    expert = per_run(rows, "expert")
+    if expert:
+        full = sum(1 for rr in expert.values() if sum(r["world_cleared"] for r in rr) >= len(worlds))
+        lines.append(f"- target 2, expert: {full} of {len(expert)} runs complete every world ({', '.join(worlds)})")
+    idle = per_run(rows, "idle")
+    if idle:
+        times = []
+        for run_rows in idle.values():
+            elapsed = 0.0
+            for r in run_rows:
+                elapsed += r["seconds"]
+                if r["result"] == "defeat":
+                    times.append(elapsed)
+                    break
+        span = f"{min(times):.0f} to {max(times):.0f}" if times else "-"
+        lines.append(f"- target 3, idle: {len(times)} of {len(idle)} runs are defeated, the first time after {span} game seconds")
+    if novice:
+        worst, where = -1.0, "-"
+        for key in stage_order([r for r in rows if r["skill"] == "novice"]):
+            here = [r for r in rows if r["skill"] == "novice" and r["key"] == key]
+            lost = sum(1 for r in here if r["result"] == "defeat")
+            tries = lost + sum(1 for r in here if r["result"] == "cleared")
+            if tries and lost / tries > worst:
+                worst, where = lost / tries, f"{key} ({lost} of {tries} attempts lost)"
+        lines.append(f"- target 5, the novice's hardest stage: {where}, {100 * worst:.0f}% of its attempts lost")
+    return lines
 
 
 def fmt(x, digits=1):
@@ -111,7 +174,7 @@ def main():
     header = ["i", "stage"] + [f"{s}_{m}" for s in skills for m in ("clear_s", "defeats", "taken", "shots_per_kill")]
     lines = []
     for i, st in enumerate(stages):
-        line = [i, '"' + st.replace('"', "'") + '"']
+        line = [i, '"' + tick_label(st).replace('"', "'") + '"']
         for s in skills:
             m = measures[s][0][st]
             line += [fmt(m["clear_s"], 2) if m["clear_s"] == m["clear_s"] else "NaN", f"{m['defeats']:.3f}",
@@ -174,8 +237,8 @@ def main():
     coin_top = int(1.15 * max([p for _, p in prices] + coin_values + [1]))
     with open(plot, "w") as f:
         f.write(f"""set terminal pngcairo size 1200,640 font 'DejaVu Sans,10'
-set bmargin 9
-set rmargin 6
+set bmargin 7
+set rmargin 10
 set datafile missing 'NaN'
 set grid ytics
 set key top left
@@ -232,6 +295,10 @@ plot 'versus.dat' using 2:xtic(1) title 'stages cleared', '' using 3 title 'defe
 
     with open(os.path.join(a.out, "summary.md"), "w") as f:
         f.write("# Balance report (generated by scripts/balance-report)\n\n")
+        f.write("Against the targets of docs/balance.md (target 4, the coins, is the line at the end):\n\n")
+        for line in target_lines(rows, worlds):
+            f.write(line + "\n")
+        f.write("\n")
         f.write("| skill | runs | stages cleared | defeats | game minutes | hits per shot | worlds complete | runs through every world |\n")
         f.write("|---|---|---|---|---|---|---|---|\n")
         for s, n, c, d, m, h, wd, allw in summary_rows:

@@ -177,7 +177,7 @@ bool AutoplayBot::ContinueGesture(Session& session) {
 
 // ---------------------------------------------------------------- screens
 
-std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const {
+std::vector<Button*> AutoplayBot::BoundButtons(const std::string& operation) {
     std::vector<Button*> out;
     for (Button* b : FindObjectsOfType<Button>()) {
         if (!b->IsInteractable()) continue;
@@ -185,10 +185,21 @@ std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const
                                        [&](const ButtonBinding& binding) { return binding.operation == operation; });
         if (!bound) continue;
         const ScreenRect* rect = b->gameObject().GetComponent<ScreenRect>();
-        if (!rect || rect->canvas() == nullptr) continue;
-        // What a person can press: the button itself is on top at its centre.
-        if (UiInput::ButtonAt(rect->screenRect().center()) == b) out.push_back(b);
+        if (rect && rect->canvas() != nullptr) out.push_back(b);
     }
+    return out;
+}
+
+bool AutoplayBot::OnTop(Button& b) {
+    // What a person can press: the button itself is on top at its centre.
+    return UiInput::ButtonAt(CentreOf(b)) == &b;
+}
+
+Vector2 AutoplayBot::CentreOf(Button& b) { return b.gameObject().GetComponent<ScreenRect>()->screenRect().center(); }
+
+std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const {
+    std::vector<Button*> out = BoundButtons(operation);
+    std::erase_if(out, [](Button* b) { return !OnTop(*b); });
     return out;
 }
 
@@ -201,7 +212,7 @@ bool AutoplayBot::PressButtons(Session& session) {
     // True once the tap is made, after a person's reaction to the button.
     auto tapped = [&](Button* b, const std::string& why) {
         if (!Reacted(why + ":" + b->gameObject().name)) return false;
-        Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
+        Tap(session, CentreOf(*b));
         return true;
     };
     auto press = [&](Button* b, const std::string& why) {
@@ -269,10 +280,15 @@ bool AutoplayBot::UseSkills(Session& session) {
     }
     const bool charged = nearestCharge < skill_.alarm;
     const bool crowded = skill_.picksTargets && archers >= kCrowd;
+    // The skill buttons sit in a corner of the HUD: whether one is on top (no
+    // screen over it) is looked at when the finger is about to go down, not at
+    // every glance while the bot reacts.
     auto press = [&](const char* op) {
-        Button* b = ButtonFor(op);
-        if (!b) return false;
-        if (Reacted(std::string("skill:") + op)) Tap(session, b->gameObject().GetComponent<ScreenRect>()->screenRect().center());
+        const std::vector<Button*> bound = BoundButtons(op);
+        if (bound.empty()) return false;
+        if (!Reacted(std::string("skill:") + op)) return true;
+        if (!OnTop(*bound.front())) return false;
+        Tap(session, CentreOf(*bound.front()));
         return true;
     };
     // The strike first (it kills what it reaches); the freeze holds a charge that is left.

@@ -50,6 +50,11 @@ private:
     // A shot at the chosen target; true when one was started or is waited for.
     bool Shoot(Session& session);
 
+    // Shown, interactable buttons bound to `operation`, on a screen canvas, in creation order.
+    static std::vector<platform::Button*> BoundButtons(const std::string& operation);
+    // A tap at the button's centre lands on it.
+    static bool OnTop(platform::Button& b);
+    static platform::Vector2 CentreOf(platform::Button& b);
     // A shown, tappable button bound to `operation`, the topmost at its centre; null if none.
     platform::Button* ButtonFor(const std::string& operation) const;
     // Every such button, in creation order.

@@ -1,6 +1,7 @@
 #include "combat/Trajectory.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -26,7 +27,52 @@ namespace {
 // The probe around each sample: a sphere swept a little along +x.
 constexpr float kProbeRadius = 1;
 constexpr float kProbeSweep = 0.3f;
+// Room round an enemy's shape for where the physics world may still hold it: a
+// frame's movement, and a scale (an entrance's shake) whose shape is rebuilt at
+// the next physics step.
+constexpr float kReachScale = 2;
+constexpr float kReachMargin = 1;
 [[maybe_unused]] const bool registered = platform::Engine::AddResetHook([] { Trajectory::Instance = nullptr; });
+
+// A sphere holding one collider's shape.
+Trajectory::Reach ReachOf(const platform::Collider& c) {
+    const Vector3 s = glm::abs(c.transform().lossyScale());
+    const float k = std::max({s.x, s.y, s.z});
+    float extent = 0;
+    switch (c.type()) {
+        case platform::ColliderType::Box: extent = glm::length(glm::abs(static_cast<const platform::BoxCollider&>(c).size)) * 0.5f; break;
+        case platform::ColliderType::Sphere: extent = std::abs(static_cast<const platform::SphereCollider&>(c).radius); break;
+        case platform::ColliderType::Capsule: {
+            const auto& capsule = static_cast<const platform::CapsuleCollider&>(c);
+            extent = std::max(std::abs(capsule.height) * 0.5f, std::abs(capsule.radius));
+            break;
+        }
+    }
+    return {c.transform().TransformPoint(c.center), extent * k * kReachScale + kReachMargin};
+}
+}  // namespace
+
+std::vector<Trajectory::Reach> Trajectory::EnemyReaches() {
+    // Every enemy collider there is, shown or not (a superset of what the casts
+    // can meet), one sphere per fighter: round the first part's sphere, grown to
+    // hold each other part's.
+    std::vector<std::pair<const platform::Transform*, Reach>> fighters;
+    for (platform::Component* c : platform::World::Current().IndexOf<platform::Collider>()) {
+        if (!c->gameObject().CompareTag("Enemy")) continue;
+        const Reach part = ReachOf(*static_cast<platform::Collider*>(c));
+        const platform::Transform* root = &c->transform().root();
+        auto it = std::find_if(fighters.begin(), fighters.end(), [&](const auto& f) { return f.first == root; });
+        if (it == fighters.end()) {
+            fighters.emplace_back(root, part);
+            continue;
+        }
+        Reach& all = it->second;
+        all.radius = std::max(all.radius, glm::distance(all.centre, part.centre) + part.radius);
+    }
+    std::vector<Reach> out;
+    out.reserve(fighters.size());
+    for (const auto& f : fighters) out.push_back(f.second);
+    return out;
 }
 
 void Trajectory::OnCreate() {
@@ -46,12 +92,14 @@ void Trajectory::DisableTrajectory() {
 }
 
 void Trajectory::SetTrajectory(const Vector3& force, const Vector3& startPos, float accuracyWeapon, float power) {
+    // Looked up once for the whole line, not once a sample.
+    const std::vector<Reach> reaches = EnemyReaches();
     bool cut = false;
     const int n = std::min(countTrajectoryDot, static_cast<int>(dots.size()));
     for (int i = 0; i < n; ++i) {
         // power × timeStep × i² / 225: a weak draw gives a short dense line, a full one a long sparse line.
         const float t = (power / 45.f) * (timeStep * static_cast<float>(i)) * static_cast<float>(i) / 5.f;
-        const Vector3 p = CalculatePosition(t, force, startPos, accuracyWeapon);
+        const Vector3 p = PositionNear(reaches, t, force, startPos, accuracyWeapon);
         platform::GameObject* dot = dots[i].Get();
         if (p != Vector3(0, 0, 0)) {
             if (dot) dot->transform.SetPosition(p);
@@ -64,14 +112,26 @@ void Trajectory::SetTrajectory(const Vector3& force, const Vector3& startPos, fl
 
 Vector3 Trajectory::CalculatePosition(float elapsedTime, const Vector3& force, const Vector3& startPos,
                                       float accuracyWeapon) {
+    return PositionNear(EnemyReaches(), elapsedTime, force, startPos, accuracyWeapon);
+}
+
+Vector3 Trajectory::PositionNear(const std::vector<Reach>& reaches, float elapsedTime, const Vector3& force,
+                                 const Vector3& startPos, float accuracyWeapon) {
     const float t = elapsedTime;
     const Vector3 p = platform::Physics::gravity() * t * t * 0.5f * accuracyWeapon + force * t + startPos;
-    // Most samples are nowhere near an enemy: one sphere around the whole sweep
-    // finds every shape it could meet, and without an enemy among them the
-    // exact tests below are not needed.
-    const Vector3 along(kProbeSweep, 0, 0);
+    // Most samples are nowhere near an enemy: first a sum against the spheres
+    // round the enemies, then one physics sphere round the whole sweep, which
+    // finds every shape it could meet; without an enemy in either the exact
+    // tests below are not needed.
+    const Vector3 mid = p + Vector3(kProbeSweep * 0.5f, 0, 0);
+    const float probe = kProbeRadius + kProbeSweep * 0.5f;
+    const bool inReach = std::any_of(reaches.begin(), reaches.end(), [&](const Reach& r) {
+        const float d = probe + r.radius;
+        return glm::dot(mid - r.centre, mid - r.centre) <= d * d;
+    });
+    if (!inReach) return p;
     bool near = false;
-    for (const platform::Collider* c : platform::Physics::OverlapSphere(p + along * 0.5f, kProbeRadius + kProbeSweep * 0.5f))
+    for (const platform::Collider* c : platform::Physics::OverlapSphere(mid, probe))
         near = near || c->gameObject().CompareTag("Enemy");
     if (!near) return p;
     // Every shape the sweep meets, not just the nearest: a nearer shape of

@@ -35,7 +35,19 @@ public:
     // The dot instances, in order (for tests and tools).
     const std::vector<platform::Ref<platform::GameObject>>& Dots() const { return dots; }
 
+    // A sphere round one enemy collider, with room for where the physics world may still hold it.
+    struct Reach {
+        platform::Vector3 centre;
+        float radius;
+    };
+
 private:
+    static std::vector<Reach> EnemyReaches();
+    // CalculatePosition with the enemies' reaches looked up already.
+    static platform::Vector3 PositionNear(const std::vector<Reach>& reaches, float elapsedTime,
+                                          const platform::Vector3& force, const platform::Vector3& startPos,
+                                          float accuracyWeapon);
+
     std::vector<platform::Ref<platform::GameObject>> dots;
 };
 

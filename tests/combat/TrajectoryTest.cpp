@@ -123,6 +123,39 @@ TEST(Trajectory, ASampleInsideAnEnemyCutsTheLine) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(dots[i]->activeSelf(), i < 8) << "dot " << i;
 }
 
+// The same enemy across the path, its shape held away from its object's place:
+// by the collider's centre, by the object's scale, or as a far part of a
+// fighter whose other part stands well off. Wherever the shape lies, sample 8
+// is inside it and the line ends there.
+struct HeldAwayCase {
+    const char* name;
+    const char* enemy;
+};
+std::ostream& operator<<(std::ostream& os, const HeldAwayCase& c) { return os << c.name; }
+
+class HeldAway : public ::testing::TestWithParam<HeldAwayCase> {};
+
+TEST_P(HeldAway, AnEnemyShapeAwayFromItsObjectStillCutsTheLine) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(GetParam().enemy)), "");
+    w.Frames(2);
+    Trajectory::Instance->SetTrajectory({0, 0, 10}, {0, 5, 0}, 1, 45);
+    const auto& dots = Trajectory::Instance->Dots();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(dots[i]->activeSelf(), i < 8) << "dot " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trajectory, HeldAway, ::testing::Values(
+    // A long wall from x -5 to 75, its middle 35 units off the path.
+    HeldAwayCase{"by_the_colliders_centre", R"({"name": "Wall", "tag": "Enemy", "position": [100, 5, 6.5],
+        "components": [{"type": "BoxCollider", "center": [-65, 0, 0], "size": [80, 20, 1]}]})"},
+    HeldAwayCase{"by_the_objects_scale", R"({"name": "Wall", "tag": "Enemy", "position": [35, 5, 6.5], "scale": [4, 4, 4],
+        "components": [{"type": "BoxCollider", "size": [20, 5, 0.25]}]})"},
+    HeldAwayCase{"as_a_far_part_of_a_fighter", R"({"name": "Fighter", "tag": "Enemy", "position": [0, 5, 40],
+        "components": [{"type": "BoxCollider", "size": [1, 1, 1]}],
+        "children": [{"name": "Shield", "tag": "Enemy", "position": [0, 0, -33.5],
+                      "components": [{"type": "BoxCollider", "size": [8, 20, 1]}]}]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Trajectory, SampleAtTheWorldOriginCutsTheLine) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene()), "");
