@@ -17,12 +17,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 
 using namespace platform;
 
 namespace {
+
+// CPU time of the whole process, the renderer's own threads (llvmpipe's) included.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frames per second, and the CPU time a frame costs over all threads: on a
+// machine shared with other work the frame rate follows the load, while the
+// CPU time stays about what the frame needs (two free cores give about twice
+// it in frames per second once the work splits evenly).
+void CountFrames(benchmark::State& state, double cpuSeconds) {
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpuMsPerFrame"] = cpuSeconds * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
 
 // One hidden window and renderer for every benchmark of the run.
 struct Gl {
@@ -75,21 +93,23 @@ std::unique_ptr<World> SceneMidDrag(const std::string& boot, const std::string& 
 void BM_RenderClearOnly(benchmark::State& state) {
     Gl& gl = Gl::Get();
     if (!gl.renderer) return state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         gl.renderer->RenderClearOnly();
         gl.renderer->Finish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountFrames(state, ProcessCpuSeconds() - cpu);
 }
 BENCHMARK(BM_RenderClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole frames of the running world, timed until GL has drawn them.
 void TimeFrames(benchmark::State& state, Gl& gl) {
+    const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         gl.renderer->Render();
         gl.renderer->Finish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountFrames(state, ProcessCpuSeconds() - cpu);
     state.counters["meshes"] = gl.renderer->stats().meshes;
     state.counters["culled"] = gl.renderer->stats().culled;
     state.counters["drawCalls"] = gl.renderer->stats().drawCalls;

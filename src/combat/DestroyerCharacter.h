@@ -4,7 +4,9 @@
 // free parts have come to rest is frozen where it lies (its parts turn
 // kinematic), so the pile at a spawn point costs nothing to simulate and a new
 // death or an arrow landing on it does not set every body in it moving again;
-// arrows still strike the frozen parts and stick.
+// arrows still strike the frozen parts and stick. Frozen bodies lying on one
+// that is destroyed to make room are let go again, so they fall instead of
+// hanging in the air, and freeze again once they rest.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -42,9 +44,12 @@ private:
         int stillLooks = 0;   // looks in a row at which no part had moved
     };
     std::vector<Settling> settling_;
+    std::vector<Settling> frozen_;
 
-    // Whether the body is done with: gone, nothing free in it, or frozen now.
-    static bool Settle(Settling& s, float dt);
+    // Whether the body is done with: gone, nothing free in it, or frozen now (then it is in frozen_).
+    bool Settle(Settling& s, float dt);
+    // Lets go the frozen bodies near `going` (and those near them in turn).
+    void Release(platform::GameObject& going);
 };
 
 }  // namespace game

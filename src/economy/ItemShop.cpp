@@ -45,6 +45,12 @@ std::string Localized(const char* key) {
     return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key) : ":)";
 }
 
+// A catalogue text in the player's language: the language file's "<Id>_NameTxt" / "<Id>_DescriptionTxt",
+// else the catalogue's own.
+std::string CatalogueText(const std::string& id, const char* what, const std::string& own) {
+    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValueOr(id + "_" + what, own) : own;
+}
+
 void PlayTap() {
     if (SoundController::Instance) SoundController::Instance->PlayTap();
 }
@@ -78,11 +84,11 @@ bool EarlierOwned(const std::vector<Entry>& entries, const std::string& id, bool
 void ItemShop::SetParametrs(Weapons& entry) {
     weapons = &entry;
     Id = entry.Id;
-    if (NameTxt) NameTxt->text = entry.NameWeapon;
+    if (NameTxt) NameTxt->text = CatalogueText(entry.Id, "NameTxt", entry.NameWeapon);
     // The bonus itself, so the tile says how much more the bow hurts; a
     // no-break space keeps the word and its figure on one line.
     if (DescriptionTxt)
-        DescriptionTxt->text = entry.Description + " " + Localized("DamageTxt") + "\xc2\xa0+" +
+        DescriptionTxt->text = CatalogueText(entry.Id, "DescriptionTxt", entry.Description) + " " + Localized("DamageTxt") + "\xc2\xa0+" +
                                platform::math::FormatGeneral(entry.parametrWeapon.damage);
     if (Icon) Icon->sprite = entry.Icon;
     if (PriceTxt) PriceTxt->text = std::to_string(entry.Price);
@@ -92,8 +98,8 @@ void ItemShop::SetParametrs(Weapons& entry) {
 void ItemShop::SetParametrs(Skin& entry) {
     skin = &entry;
     Id = entry.Id;
-    if (NameTxt) NameTxt->text = entry.NameSkin;
-    if (DescriptionTxt) DescriptionTxt->text = entry.Description;
+    if (NameTxt) NameTxt->text = CatalogueText(entry.Id, "NameTxt", entry.NameSkin);
+    if (DescriptionTxt) DescriptionTxt->text = CatalogueText(entry.Id, "DescriptionTxt", entry.Description);
     if (Icon) Icon->sprite = entry.Icon;
     if (IconFull) IconFull->sprite = entry.Icon;
     if (PriceTxt) PriceTxt->text = std::to_string(entry.Price);

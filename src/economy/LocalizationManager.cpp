@@ -131,6 +131,14 @@ platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
     }
 }
 
+std::string LocalizationManager::GetLocalizedValueOr(const std::string& key, const std::string& fallback) const {
+    if (localizedText) {
+        auto it = localizedText->find(key);
+        if (it != localizedText->end()) return it->second;
+    }
+    return fallback;
+}
+
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {
     if (localizedText) {
         auto it = localizedText->find(key);

@@ -48,6 +48,9 @@ public:
     platform::Routine LoadLocalizedText(std::string fileName);
     // The text for `key`, or ":)" when the table has none (or is still loading).
     std::string GetLocalizedValue(const std::string& key) const;
+    // The text for `key`, or `fallback` when the table has none: for texts that have their own source
+    // (the catalogue's names), which a language file may translate.
+    std::string GetLocalizedValueOr(const std::string& key, const std::string& fallback) const;
     bool GetIsReady() const { return isReady; }
 
 private:

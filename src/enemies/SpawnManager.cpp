@@ -19,6 +19,7 @@
 #include "services/Analytics.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using game::EnemyLevel;
@@ -201,7 +202,8 @@ Routine SpawnManager::Spawn() {
 
     // The counter; the pass after a boss stage stores it.
     const bool wasBoss = IsBoss;
-    countLevel += 1;
+    // A stored counter at the int limit would wrap round below the stage count and leave the world empty.
+    if (countLevel < std::numeric_limits<int>::max()) countLevel += 1;
     const std::string scene = platform::SceneManager::GetActiveSceneName();
     if (wasBoss) {
         Store::SetInt(BossCompleteKey(scene), countLevel);

@@ -361,6 +361,37 @@ TEST_F(SettlingBodies, AnArrowStrikingAFrozenBodySticksInItAndMovesNothing) {
     EXPECT_TRUE(Frozen());
 }
 
+TEST(SettlingStack, ABodyFrozenOnOneThatMakesRoomFallsAndFreezesAgainAndOnlyIt) {
+    TestWorld w;
+    const auto crate = [](const char* name, const char* at) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
+               R"(, "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody"}]})";
+    };
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "List", "components": [{"type": "DestroyerCharacter", "maxCount": 3}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Newest"}, )" + crate("Bottom", "[0, 0.5, 0]") + ", " + crate("Top", "[0, 1.5, 0]") + ", " +
+                      crate("Apart", "[10, 0.5, 0]") + "]}"),
+              "");
+    w.Frames(1);
+    auto* list = DestroyerCharacter::Instance.Get();
+    for (const char* n : {"Bottom", "Top", "Apart"}) list->AddDeadCharacter(w.Find(n));
+    auto* top = w.Find("Top")->GetComponent<Rigidbody>();
+    auto* apart = w.Find("Apart")->GetComponent<Rigidbody>();
+    w.Seconds(3);
+    ASSERT_TRUE(top->isKinematic && apart->isKinematic) << "both at rest and frozen";
+    EXPECT_NEAR(top->transform().position().y, 1.5f, 0.05f);
+
+    // The bottom crate goes to make room: the one frozen on it is let go and falls; the other stays frozen.
+    list->AddDeadCharacter(w.Find("Newest"));
+    w.Frames(1);
+    EXPECT_FALSE(top->isKinematic);
+    EXPECT_TRUE(apart->isKinematic);
+    w.Seconds(3);
+    EXPECT_NEAR(top->transform().position().y, 0.5f, 0.05f) << "on the ground now";
+    EXPECT_TRUE(top->isKinematic) << "frozen again once at rest";
+    EXPECT_TRUE(apart->isKinematic);
+}
+
 TEST(Destroyer, RemovesTheWholeTreeOfWhatTouchesIt) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [

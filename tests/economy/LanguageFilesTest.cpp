@@ -1,5 +1,5 @@
 // The game's own language files against its data: every key a label asks for
-// is in both files, both files hold the same keys, and every file loads.
+// (and each shop item's name and description) is in both files, both files hold the same keys, and every file loads.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +50,16 @@ TEST(LanguageFiles, EveryLabelsKeyIsInBothFilesAndTheFilesHoldTheSameKeys) {
     ASSERT_FALSE(used.empty());
     // Looked up by code rather than by a label.
     for (const char* key : {"DamageTxt", "KillTxt", "HeadTxt", "BuyTxt", "UnlockTxt", "NoCoinsTxt", "LockedTxt", "SaveWarningTxt"}) used[key] = "code";
+    // The shop's tiles: each catalogue item's name and description, by its Id.
+    for (const char* catalogue : {"bows", "skins"}) {
+        const nlohmann::json file = Read(kData / "catalogue" / (std::string(catalogue) + ".json"));
+        ASSERT_TRUE(file.is_object()) << catalogue;
+        for (const auto& [list, items] : file.items())
+            if (items.is_array())
+                for (const auto& item : items)
+                    for (const char* what : {"_NameTxt", "_DescriptionTxt"})
+                        used[item.value("Id", "") + what] = "catalogue/" + std::string(catalogue) + ".json";
+    }
 
     const std::set<std::string> english = FileKeys("English"), russian = FileKeys("Russian");
     EXPECT_EQ(english, russian);

@@ -316,6 +316,23 @@ TEST_F(Shop, TheMenuArcherBehindTheShopWearsTheSkinJustUnlocked) {
     EXPECT_EQ(bodyColour(), archer);
 }
 
+TEST(ShopLanguage, TheTilesNameAndDescribeTheCatalogueInThePlayersLanguage) {
+    TestWorld w;
+    Store::SetString("Languages", "Russian");
+    w.LoadScene("Init");
+    w.Frames(1);
+    w.LoadScene("Menu");
+    w.Frames(2);
+    ui_test::Tap(w, "Canvas/Shop");
+    w.Frames(1);
+    ASSERT_TRUE(ShopController::Instance);
+    const GameObject& tile = *ShopController::Instance->itemShops.at(0);
+    auto text = [&](const char* child) { return tile.transform.Find(child)->gameObject().GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Name"), "Охотничий лук");
+    EXPECT_EQ(text("Description").rfind("Простой тисовый лук.", 0), 0u) << text("Description");
+    EXPECT_NE(text("Description").find("Урон"), std::string::npos) << text("Description");
+}
+
 TEST(Wallet, AddCoinWithoutACoinLabelChangesTheBalanceAndItsKeyOnly) {
     TestWorld w;
     Store::SetInt("Coin", 40);

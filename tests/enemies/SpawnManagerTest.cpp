@@ -155,6 +155,7 @@ TEST(Stages, AStoredCounterResumesTheWorldPastTheStagesItCovers) {
         {"Skelet", 5, 5, ""},
         {"Goblin", 5, 4, "Stage 5"},     // Goblin's counter covers one stage fewer
         {"Skelet", 9, 5, ""},            // more than the world has: every stage, and the world ends
+        {"Skelet", 2147483647, 5, ""},   // even at the int limit, where one more would wrap round
         {"Goblin", 0, 0, "Stage 1"},     // less than none: a fresh start
     };
     for (const Case& c : cases) {

@@ -53,8 +53,9 @@ void main() {
 
 // PLAIN builds it without the material effects and the round dots: nothing in
 // it discards, so the depth test can turn fragments away before shading.
-// COLOUR builds it for untextured triangles (panels, bars, the sky): no
-// texture read, which a software renderer pays for at every pixel.
+// COLOUR builds it for wide untextured areas (the sky): no texture read, which
+// a software renderer pays for at every pixel. Small widgets keep the plain
+// one: a change of program between them costs more than the read.
 constexpr const char* kBatchFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -268,7 +269,7 @@ void Batch::Flush() {
     if (vertices_.empty()) return;
     // The same picture either way: the full program only adds what is switched on.
     const bool plain = mode_ != Mode::Disc && dissolve_ == 0 && !(shine_ > 0 && shine_ < 1);
-    if (plain && mode_ == Mode::Texture && texture_ == 0) {
+    if (mode_ == Mode::Colour) {
         glUseProgram(colour_);
         glUniformMatrix4fv(colourMatrix_, 1, GL_FALSE, glm::value_ptr(toClip_));
     } else if (plain) {

@@ -37,7 +37,8 @@ struct BatchVertex {
 // view-projection for the world.
 class Batch {
 public:
-    enum class Mode { Texture = 0, Coverage = 1, Disc = 2 };
+    // Colour: plain colour without the texture read, for wide areas (the sky); no material.
+    enum class Mode { Texture = 0, Coverage = 1, Disc = 2, Colour = 3 };
 
     bool Init(std::string& error);
     void Free();

@@ -252,8 +252,10 @@ struct Frustum {
     }
 };
 
-// Round shapes with a smaller on-screen radius (pixels) take the coarse meshes.
+// Round shapes with a smaller on-screen radius (pixels) take the coarse meshes,
+// and the coarsest below the second figure (a far goblin's limbs).
 constexpr float kLowDetailPixels = 14;
+constexpr float kTinyDetailPixels = 5;
 
 // Cells along each side of the ground's top.
 constexpr int kGroundCells = 40;
@@ -306,10 +308,10 @@ struct Renderer::Impl {
     };
     std::vector<Instance> instances;
     GLuint instanceVbo = 0;
-    // Round shapes come in two levels of detail: a shape a few pixels across
+    // Round shapes come in three levels of detail: a shape a few pixels across
     // (a preview dot, a far head) needs few triangles, and on a software
-    // renderer every vertex counts.
-    GpuMesh box, plane, sphere, sphereLow, cylinder, cylinderLow;
+    // renderer every triangle counts.
+    GpuMesh box, plane, sphere, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
     // The ground's box or plane with its top cut into a grid, so the light and
     // fog worked out at its vertices follow the distance across it.
     GpuMesh groundBox, groundPlane;
@@ -346,7 +348,8 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &cylinder, &cylinderLow, &groundBox, &groundPlane})
+        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
+                           &groundBox, &groundPlane})
             FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
         for (MeshProgram* p : {&lit, &litInstanced, &ground, &effects, &flat}) p->Free();
@@ -411,13 +414,16 @@ struct Renderer::Impl {
         glViewport(box.x, box.y, box.width, box.height);
     }
 
-    const GpuMesh& Capsule(float halfStraight, bool low) {
+    // 0 full detail, 1 low, 2 tiny.
+    const GpuMesh& Capsule(float halfStraight, int detail) {
         const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
-        const int key = steps * 2 + (low ? 1 : 0);
+        const int key = steps * 3 + detail;
         auto it = capsules.find(key);
         if (it != capsules.end()) return it->second;
         const float h = static_cast<float>(steps) / 20.f;
-        return capsules[key] = UploadMesh(low ? MakeCapsule(h, 10, 3) : MakeCapsule(h, 24, 8));
+        return capsules[key] = UploadMesh(detail == 2   ? MakeCapsule(h, 6, 2)
+                                          : detail == 1 ? MakeCapsule(h, 10, 3)
+                                                        : MakeCapsule(h, 24, 8));
     }
 
     const MeshData& CapsuleShadow(float halfStraight) {
@@ -451,7 +457,7 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
         batch.Begin(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f));
-        batch.Use(0, Batch::Mode::Texture);
+        batch.Use(0, Batch::Mode::Colour);
         if (floor >= h) return;
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
         const Vector3 f = SkyAt(view, floor);
@@ -488,7 +494,8 @@ struct Renderer::Impl {
             const bool isGround = mr->gameObject().CompareTag("Ground");
             Item item{nullptr, nullptr, {}, Vector3(1), mr, glm::length(centre - view.info.eye), &lit};
             const float depth = std::max(glm::dot(centre - view.info.eye, view.info.forward), 0.1f);
-            const bool low = mr->radius * scale * view.info.pixelsPerUnit / depth < kLowDetailPixels;
+            const float pixels = mr->radius * scale * view.info.pixelsPerUnit / depth;
+            const int detail = pixels < kTinyDetailPixels ? 2 : pixels < kLowDetailPixels ? 1 : 0;
             Matrix4 shape(1);
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
@@ -504,19 +511,19 @@ struct Renderer::Impl {
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
-                    item.mesh = low ? &sphereLow : &sphere;
+                    item.mesh = detail == 2 ? &sphereTiny : detail == 1 ? &sphereLow : &sphere;
                     item.shadow = &sphereShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
                 case MeshRenderer::Shape::Cylinder:
-                    item.mesh = low ? &cylinderLow : &cylinder;
+                    item.mesh = detail == 2 ? &cylinderTiny : detail == 1 ? &cylinderLow : &cylinder;
                     item.shadow = &cylinderShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius, mr->height * 0.5f, mr->radius));
                     break;
                 case MeshRenderer::Shape::Capsule: {
                     if (!(mr->radius > 0)) continue;
                     const float half = std::max(mr->height * 0.5f - mr->radius, 0.f) / mr->radius;
-                    item.mesh = &Capsule(half, low);
+                    item.mesh = &Capsule(half, detail);
                     item.shadow = &CapsuleShadow(half);
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     item.unitHalf = Vector3(1, 1 + half, 1);
@@ -802,8 +809,10 @@ bool Renderer::Init(std::string& error) {
     m.groundPlane = UploadMesh(MakePlane(kGroundCells));
     m.sphere = UploadMesh(MakeSphere(24, 16));
     m.sphereLow = UploadMesh(MakeSphere(10, 6));
+    m.sphereTiny = UploadMesh(MakeSphere(6, 4));
     m.cylinder = UploadMesh(MakeCylinder(24));
     m.cylinderLow = UploadMesh(MakeCylinder(10));
+    m.cylinderTiny = UploadMesh(MakeCylinder(6));
     m.ready = true;
     return true;
 }
