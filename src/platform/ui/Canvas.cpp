@@ -21,6 +21,14 @@ float Canvas::scaleFactor() const {
     if (worldSpace || !(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1;
     const float w = static_cast<float>(std::max(1, Screen::width()));
     const float h = static_cast<float>(std::max(1, Screen::height()));
+    // A landscape layout on a screen held upright: matching the width would shrink it to a
+    // third on a phone (unreadable labels, buttons smaller than a finger), and on a screen
+    // wider than the layout it would cut the top and bottom off. In both the shorter sides
+    // match: the whole layout fits, at the largest size that does.
+    const float refShort = std::min(referenceResolution.x, referenceResolution.y);
+    const float refLong = std::max(referenceResolution.x, referenceResolution.y);
+    const bool landscapeLayout = referenceResolution.x >= referenceResolution.y;
+    if (landscapeLayout && (h > w || w * refShort >= h * refLong)) return std::min(w, h) / refShort;
     // Blending in log space: matching halfway on a screen twice as wide and equally
     // tall scales by sqrt(2), not by 1.5.
     const float m = std::clamp(std::isnan(matchWidthOrHeight) ? 0.f : matchWidthOrHeight, 0.f, 1.f);

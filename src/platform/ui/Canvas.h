@@ -19,6 +19,8 @@ public:
     // When set, a screen canvas scales so that it fits the real screen.
     Vector2 referenceResolution{0, 0};
     // With a reference resolution: 0 scales by the width, 1 by the height, between blends them.
+    // A landscape reference on a screen taller than wide, or wider than the reference's
+    // proportions, scales by the shorter sides instead (the whole layout fits).
     float matchWidthOrHeight = 0;
 
     // Screen pixels per canvas unit (1 for world-space canvases: their object's scale applies instead).

@@ -5,6 +5,7 @@
 #include "platform/data/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ListLayout.h"
+#include "platform/ui/PortraitRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,35 @@ UiLayout ParentLayout(const GameObject& go) {
         const GameObject& p = t->gameObject();
         if (p.GetComponent<ScreenRect>() || p.GetComponent<Canvas>()) return LayoutOf(p);
     }
-    return {glm::mat3(1.f), Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+}
+
+// The rectangle's values in force: its own, or on an upright canvas those its PortraitRect sets.
+struct Fields {
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector2 scale{1, 1};
+    const PortraitRect* portrait = nullptr;  // the component they came from, if any
+};
+
+void Put(Vector2& to, const Vector2& from) {
+    if (!std::isnan(from.x)) to.x = from.x;
+    if (!std::isnan(from.y)) to.y = from.y;
+}
+
+Fields FieldsOf(const ScreenRect& r, bool upright) {
+    Fields f{r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta};
+    if (!upright) return f;
+    const PortraitRect* p = r.gameObject().GetComponent<PortraitRect>();
+    if (!p || !p->enabled) return f;
+    Put(f.anchorMin, p->anchorMin);
+    Put(f.anchorMax, p->anchorMax);
+    Put(f.pivot, p->pivot);
+    Put(f.anchoredPosition, p->anchoredPosition);
+    Put(f.sizeDelta, p->sizeDelta);
+    f.scale = p->scale;
+    f.portrait = p;
+    return f;
 }
 
 struct Placement {
@@ -53,7 +82,7 @@ struct Placement {
     Rect local;             // the rectangle around the pivot
 };
 
-Placement Place(const ScreenRect& r, const Rect& parent) {
+Placement Place(const Fields& r, const Rect& parent) {
     const Vector2 aMin = parent.min() + r.anchorMin * parent.size();
     const Vector2 aMax = parent.min() + r.anchorMax * parent.size();
     // Anchors crossed over, or a size shrunk below nothing, give an empty rectangle, not a flipped one.
@@ -65,17 +94,27 @@ Placement Place(const ScreenRect& r, const Rect& parent) {
 // A child of a list: placed after the shown rectangles before it, with its own size.
 Placement PlaceInList(const ListLayout& list, const GameObject& go, const ScreenRect& r, const Rect& parent) {
     const bool vertical = list.direction == ListLayout::Direction::Vertical;
-    float offset = 0;
+    const auto along = [&](const Vector2& v) { return std::max(0.f, vertical ? v.y : v.x); };
+    const auto across = [&](const Vector2& v) { return std::max(0.f, vertical ? v.x : v.y); };
+    const float room = (vertical ? parent.height - list.padding.y : parent.width - list.padding.x) + 0.5f;
+    float offset = 0, line = 0, lineSize = 0;
     for (const Transform* sibling : go.transform.parent()->children()) {
-        if (&sibling->gameObject() == &go) break;
         const GameObject& s = sibling->gameObject();
         const ScreenRect* sr = s.GetComponent<ScreenRect>();
-        if (!s.activeSelf() || !sr) continue;
-        offset += std::max(0.f, vertical ? sr->sizeDelta.y : sr->sizeDelta.x) + list.spacing;
+        if (&s != &go && (!s.activeSelf() || !sr)) continue;
+        const Vector2 size = (&s == &go ? r : *sr).sizeDelta;
+        // Wrapping: a child that would pass the far edge starts the next line (never the first of one).
+        if (list.wrap && offset > 0 && offset + along(size) > room) {
+            line += lineSize + list.spacing;
+            offset = lineSize = 0;
+        }
+        if (&s == &go) break;
+        offset += along(size) + list.spacing;
+        lineSize = std::max(lineSize, across(size));
     }
     const Vector2 size = glm::max(r.sizeDelta, Vector2(0));
-    const Vector2 topLeft = vertical ? Vector2(parent.xMin() + list.padding.x, parent.yMax() - list.padding.y - offset)
-                                     : Vector2(parent.xMin() + list.padding.x + offset, parent.yMax() - list.padding.y);
+    const Vector2 topLeft = vertical ? Vector2(parent.xMin() + list.padding.x + line, parent.yMax() - list.padding.y - offset)
+                                     : Vector2(parent.xMin() + list.padding.x + offset, parent.yMax() - list.padding.y - line);
     return {topLeft + Vector2(r.pivot.x * size.x, -(1 - r.pivot.y) * size.y),
             Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
 }
@@ -92,16 +131,19 @@ const ListLayout* ListOf(const GameObject& go) {
 UiLayout LayoutOf(const GameObject& go) {
     if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) {
         const float s = c->scaleFactor();
-        return {RotateScale(0, {s, s}), c->area()};
+        const Rect area = c->area();
+        return {RotateScale(0, {s, s}), area, !c->worldSpace && area.height > area.width};
     }
     const UiLayout parent = ParentLayout(go);
     const ScreenRect* r = go.GetComponent<ScreenRect>();
     if (!r) return parent;
     const ListLayout* list = ListOf(go);
-    const Placement p = list ? PlaceInList(*list, go, *r, parent.rect) : Place(*r, parent.rect);
+    const Fields f = FieldsOf(*r, parent.upright);
+    const Placement p = list ? PlaceInList(*list, go, *r, parent.rect) : Place(f, parent.rect);
     const Vector3 scale = go.transform.localScale();
     const float angle = go.transform.localEulerAngles().z;
-    return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, {scale.x, scale.y}), p.local};
+    return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, Vector2(scale.x, scale.y) * f.scale), p.local,
+            parent.upright};
 }
 
 Rect ScreenRect::rect() const { return LayoutOf(gameObject()).rect; }
@@ -142,7 +184,14 @@ void ScreenRect::SetScreenPosition(const Vector2& point) {
     const float det = parent.toCanvas[0][0] * parent.toCanvas[1][1] - parent.toCanvas[1][0] * parent.toCanvas[0][1];
     if (!(std::fabs(det) > 1e-12f)) return;
     const Vector2 target = Apply(glm::inverse(parent.toCanvas), point);
-    anchoredPosition += target - Place(*this, parent.rect).pivotInParent;
+    const Fields f = FieldsOf(*this, parent.upright);
+    const Vector2 move = target - Place(f, parent.rect).pivotInParent;
+    // The position in force moves: the upright one while it is set and the canvas upright.
+    PortraitRect* portrait = const_cast<PortraitRect*>(f.portrait);
+    if (portrait && !std::isnan(portrait->anchoredPosition.x)) portrait->anchoredPosition.x += move.x;
+    else anchoredPosition.x += move.x;
+    if (portrait && !std::isnan(portrait->anchoredPosition.y)) portrait->anchoredPosition.y += move.y;
+    else anchoredPosition.y += move.y;
 }
 
 Canvas* ScreenRect::canvas() const {

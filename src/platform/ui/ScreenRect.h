@@ -57,6 +57,7 @@ public:
 struct UiLayout {
     glm::mat3 toCanvas{1.f};
     Rect rect;
+    bool upright = false;  // on a screen canvas taller than wide: PortraitRect values are in force
 };
 UiLayout LayoutOf(const GameObject& object);
 

@@ -4,6 +4,7 @@
 #include "platform/data/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ListLayout.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiOrder.h"
@@ -132,6 +133,52 @@ TEST(Layout, CanvasWithAReferenceResolutionScalesToTheScreen) {
     ExpectRect(RectAt(w, "Loose")->screenRect(), {1270, 0, 10, 10});
 }
 
+TEST(Layout, CanvasScaleFollowsTheScreenAndItsOrientation) {
+    struct Case {
+        int width, height;
+        float reference[2], match;
+        float scale, canvasWidth, canvasHeight;
+    };
+    const Case cases[] = {
+        // Landscape as narrow as the layout or narrower: the match rule (1280x720 stays one unit per pixel).
+        {1280, 720, {1280, 720}, 0, 1, 1280, 720},
+        {1280, 720, {1280, 720}, 0.5f, 1, 1280, 720},
+        {2560, 1440, {1280, 720}, 0.5f, 2, 1280, 720},
+        {1024, 768, {1280, 720}, 0, 0.8f, 1280, 960},
+        {1024, 768, {1280, 720}, 1, 768.f / 720, 960, 720},
+        {1024, 768, {1280, 720}, 0.5f, 0.9237604f, 1108.5125f, 831.3844f},  // sqrt(0.8 * 768 / 720)
+        // Wider than the layout (a phone on its side): the shorter sides match, so
+        // width-matching no longer cuts the layout's top and bottom off.
+        {844, 390, {1280, 720}, 0, 390.f / 720, 844 * 720.f / 390, 720},
+        {844, 390, {1280, 720}, 0.5f, 390.f / 720, 844 * 720.f / 390, 720},
+        {1440, 720, {1280, 720}, 0, 1, 1440, 720},
+        // Upright phone: the shorter sides match, whatever the match says, so the layout
+        // stays finger-sized (width-matching gave 390 / 1280 = 0.3).
+        {390, 844, {1280, 720}, 0, 390.f / 720, 720, 844 * 720.f / 390},
+        {390, 844, {1280, 720}, 0.5f, 390.f / 720, 720, 844 * 720.f / 390},
+        {1080, 1920, {1280, 720}, 1, 1.5f, 720, 1280},
+        // A square screen is not upright: the match rule holds.
+        {720, 720, {1280, 720}, 0, 720.f / 1280, 1280, 1280},
+        // A layout made upright keeps the match rule on an upright screen.
+        {390, 844, {720, 1280}, 0, 390.f / 720, 720, 844 * 720.f / 390},
+        {390, 844, {720, 1280}, 1, 844.f / 1280, 390 * 1280.f / 844, 1280},
+    };
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})"), "");
+    Canvas* canvas = w.Find("Canvas")->GetComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " ref " << c.reference[0] << "x"
+                                        << c.reference[1] << " match " << c.match);
+        Screen::SetSize(c.width, c.height);
+        canvas->referenceResolution = {c.reference[0], c.reference[1]};
+        canvas->matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4);
+        const Rect area = canvas->area();
+        EXPECT_NEAR(area.width, c.canvasWidth, 0.05);
+        EXPECT_NEAR(area.height, c.canvasHeight, 0.05);
+    }
+}
+
 TEST(Layout, WorldSpaceCanvasLiesInItsObjectsPlaneAndTakesNoTaps) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
@@ -179,6 +226,57 @@ TEST(Layout, ListPlacesShownChildrenOneAfterAnother) {
         w.Frames(1);
         ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), {10, 350, 80, 30});
     }
+}
+
+TEST(Layout, WrappingListStartsANewLineWhereAChildWouldPassTheEdge) {
+    TestWorld w;
+    // A 200-wide row: 90 + 10 + 90 = 190 fits, a third 90 wraps below the taller of the first two.
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "List", "components": [
+            {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 500]},
+            {"type": "ListLayout", "direction": "Horizontal", "spacing": 10, "wrap": true}],
+         "children": [
+            {"name": "A", "components": [{"type": "ScreenRect", "sizeDelta": [90, 50]}]},
+            {"name": "B", "components": [{"type": "ScreenRect", "sizeDelta": [90, 80]}]},
+            {"name": "C", "components": [{"type": "ScreenRect", "sizeDelta": [90, 50]}]},
+            {"name": "Wide", "components": [{"type": "ScreenRect", "sizeDelta": [300, 20]}]}]}]}
+    ]})"), "");
+    ExpectRect(RectAt(w, "Canvas/List/A")->screenRect(), {0, 450, 90, 50});
+    ExpectRect(RectAt(w, "Canvas/List/B")->screenRect(), {100, 420, 90, 80});
+    ExpectRect(RectAt(w, "Canvas/List/C")->screenRect(), {0, 360, 90, 50});
+    // Too wide for any line: it still starts one of its own instead of an endless run of empty lines.
+    ExpectRect(RectAt(w, "Canvas/List/Wide")->screenRect(), {0, 330, 300, 20});
+    // Without wrapping the same children stay on one line.
+    w.Find("Canvas/List")->GetComponent<ListLayout>()->wrap = false;
+    ExpectRect(RectAt(w, "Canvas/List/C")->screenRect(), {200, 450, 90, 50});
+}
+
+TEST(Layout, PortraitRectPlacesAWidgetOnlyWhileItsCanvasIsUpright) {
+    TestWorld w;
+    // Landscape: a 200x60 bar in the top-right corner. Upright: stretched along the bottom, 20 in
+    // from each side, 100 high, and the whole of it half as large again.
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "components": [
+            {"type": "ScreenRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [200, 60]},
+            {"type": "PortraitRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+             "anchoredPosition": [0, 10], "sizeDelta": [-40, 100], "scale": [1.5, 1.5]}],
+         "children": [
+            {"name": "Label", "components": [
+                {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "PortraitRect", "sizeDelta": [-20, 0]}]}]}]}
+    ]})"), "");
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {1080, 660, 200, 60});
+    ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {1080, 660, 200, 60});
+    Screen::SetSize(400, 800);
+    // 360 x 100 about the bottom-centre pivot (200, 10), scaled 1.5: 540 x 150.
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {-70, 10, 540, 150});
+    // A field left out keeps the ScreenRect's: the label keeps its anchors, 20 narrower (30 after scaling).
+    ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {-55, 10, 510, 150});
+    // Placing it on screen moves the upright position; the landscape one stays as it was.
+    RectAt(w, "Canvas/Bar")->SetScreenPosition({200, 100});
+    EXPECT_NEAR(RectAt(w, "Canvas/Bar")->screenPosition().y, 100, 1e-3);
+    Screen::SetSize(1280, 720);
+    ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {1080, 660, 200, 60});
 }
 
 TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
