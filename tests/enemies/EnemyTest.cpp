@@ -170,9 +170,10 @@ TEST(EnemyAttackCycle, FirstShotAfterTheEntranceWaitAndLaterShotsAfterARest) {
         const double start = Time::time();
         ASSERT_TRUE(RunUntil(w, 20, [&] { return rec.shots.size() >= 2; }));
 
+        // The draw time comes from the template's range (the defaults 1 to 2.5 s where it sets none).
         const auto& first = rec.shots[0];
-        EXPECT_GE(first.drawTime, 1);
-        EXPECT_LE(first.drawTime, 2.5f);
+        EXPECT_GE(first.drawTime, e.minRandTime);
+        EXPECT_LE(first.drawTime, e.maxRandTime);
         const double firstAt = first.time - start;
         EXPECT_GE(firstAt, c.warn + 1 + first.drawTime - 1e-4);
         EXPECT_LE(firstAt, c.warn + 1 + first.drawTime + kSlack);
