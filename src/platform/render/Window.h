@@ -52,6 +52,9 @@ public:
     void Swap();
     // Size of the GL framebuffer in pixels (the screen size the game sees).
     void DrawableSize(int& width, int& height) const;
+    // Full screen on the window's display and back (the window manager's full
+    // screen; without a window manager, as on a bare X server, a borderless
+    // window over the whole display, and back to where the window was).
     void ToggleFullscreen();
     void SetResizable(bool resizable);
     // Waits for the display's refresh on Swap (true) or not.
