@@ -3,9 +3,10 @@
 // container) one after another in hierarchy order: top to bottom or left to
 // right, from the top-left corner inside the padding, `spacing` pixels apart,
 // wrapping into further lines when asked.
-// Each child keeps its own size (its sizeDelta); its anchors and anchored
-// position are not used while it is in the list. Worked out on every layout
-// query, so a tile created, hidden or destroyed moves the others at once.
+// Each child keeps its own size (its sizeDelta, or its PortraitRect's while
+// upright); its anchors and anchored position are not used while it is in the
+// list. Worked out on every layout query, so a tile created, hidden or
+// destroyed moves the others at once.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -92,7 +92,7 @@ Placement Place(const Fields& r, const Rect& parent) {
 }
 
 // A child of a list: placed after the shown rectangles before it, with its own size.
-Placement PlaceInList(const ListLayout& list, const GameObject& go, const ScreenRect& r, const Rect& parent) {
+Placement PlaceInList(const ListLayout& list, const GameObject& go, const Fields& r, const Rect& parent, bool upright) {
     const bool vertical = list.direction == ListLayout::Direction::Vertical;
     const auto along = [&](const Vector2& v) { return std::max(0.f, vertical ? v.y : v.x); };
     const auto across = [&](const Vector2& v) { return std::max(0.f, vertical ? v.x : v.y); };
@@ -102,7 +102,7 @@ Placement PlaceInList(const ListLayout& list, const GameObject& go, const Screen
         const GameObject& s = sibling->gameObject();
         const ScreenRect* sr = s.GetComponent<ScreenRect>();
         if (&s != &go && (!s.activeSelf() || !sr)) continue;
-        const Vector2 size = (&s == &go ? r : *sr).sizeDelta;
+        const Vector2 size = &s == &go ? r.sizeDelta : FieldsOf(*sr, upright).sizeDelta;
         // Wrapping: a child that would pass the far edge starts the next line (never the first of one).
         if (list.wrap && offset > 0 && offset + along(size) > room) {
             line += lineSize + list.spacing;
@@ -139,7 +139,7 @@ UiLayout LayoutOf(const GameObject& go) {
     if (!r) return parent;
     const ListLayout* list = ListOf(go);
     const Fields f = FieldsOf(*r, parent.upright);
-    const Placement p = list ? PlaceInList(*list, go, *r, parent.rect) : Place(f, parent.rect);
+    const Placement p = list ? PlaceInList(*list, go, f, parent.rect, parent.upright) : Place(f, parent.rect);
     const Vector3 scale = go.transform.localScale();
     const float angle = go.transform.localEulerAngles().z;
     return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, Vector2(scale.x, scale.y) * f.scale), p.local,

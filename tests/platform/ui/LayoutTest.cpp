@@ -263,7 +263,14 @@ TEST(Layout, PortraitRectPlacesAWidgetOnlyWhileItsCanvasIsUpright) {
          "children": [
             {"name": "Label", "components": [
                 {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "PortraitRect", "sizeDelta": [-20, 0]}]}]}]}
+                {"type": "PortraitRect", "sizeDelta": [-20, 0]}]}]},
+        {"name": "List", "components": [
+            {"type": "ScreenRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 400]},
+            {"type": "ListLayout"}],
+         "children": [
+            {"name": "Tile", "components": [{"type": "ScreenRect", "sizeDelta": [100, 100]},
+                                            {"type": "PortraitRect", "sizeDelta": [100, 60]}]},
+            {"name": "Next", "components": [{"type": "ScreenRect", "sizeDelta": [100, 100]}]}]}]}
     ]})"), "");
     ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {1080, 660, 200, 60});
     ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {1080, 660, 200, 60});
@@ -272,6 +279,9 @@ TEST(Layout, PortraitRectPlacesAWidgetOnlyWhileItsCanvasIsUpright) {
     ExpectRect(RectAt(w, "Canvas/Bar")->screenRect(), {-70, 10, 540, 150});
     // A field left out keeps the ScreenRect's: the label keeps its anchors, 20 narrower (30 after scaling).
     ExpectRect(RectAt(w, "Canvas/Bar/Label")->screenRect(), {-55, 10, 510, 150});
+    // In a list the upright size counts, for the tile itself and for the place of the next.
+    ExpectRect(RectAt(w, "Canvas/List/Tile")->screenRect(), {0, 340, 100, 60});
+    ExpectRect(RectAt(w, "Canvas/List/Next")->screenRect(), {0, 240, 100, 100});
     // Placing it on screen moves the upright position; the landscape one stays as it was.
     RectAt(w, "Canvas/Bar")->SetScreenPosition({200, 100});
     EXPECT_NEAR(RectAt(w, "Canvas/Bar")->screenPosition().y, 100, 1e-3);
