@@ -115,7 +115,18 @@ void DrawText(const Text& txt, const Rect& laid, const Placer& at, Batch& batch,
     auto vtx = [&](float x, float y, float s, float t, const Vector2& off, const Color& col) {
         return Vtx(at(Vector2(x, y) + off), s, t, col, (x - laid.x) / w, (y - laid.y) / h);
     };
-    auto quad = [&](const GlyphQuad& q, const Vector2& off, const Color& col) {
+    // A glyph thinner than a pixel on screen (a dash in small text) may cover no pixel centre and vanish:
+    // it is drawn at least one pixel thick, around its own middle.
+    const float onePixel = 1.f / std::max(at.pixelScale, 1e-4f);
+    auto thick = [onePixel](float& lo, float& hi) {
+        if (hi - lo >= onePixel) return;
+        const float mid = (lo + hi) * 0.5f;
+        lo = mid - onePixel * 0.5f;
+        hi = mid + onePixel * 0.5f;
+    };
+    auto quad = [&](GlyphQuad q, const Vector2& off, const Color& col) {
+        thick(q.x0, q.x1);
+        thick(q.y0, q.y1);
         batch.Quad(vtx(q.x0, q.y0, q.s0, q.t0, off, col), vtx(q.x1, q.y0, q.s1, q.t0, off, col),
                    vtx(q.x1, q.y1, q.s1, q.t1, off, col), vtx(q.x0, q.y1, q.s0, q.t1, off, col));
     };
