@@ -182,6 +182,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* archery_state() {
 }
 #endif
 
+// Without a Wayland display SDL would still probe for one first, and libwayland
+// prints "XDG_RUNTIME_DIR is invalid" on every run, before the game's own word on
+// why there is no window. The user's own choice of driver stands.
+namespace {
+void QuietVideoProbe() {
+#ifndef __EMSCRIPTEN__
+    if (!std::getenv("WAYLAND_DISPLAY")) ::setenv("SDL_VIDEODRIVER", "x11,offscreen", 0);
+#endif
+}
+}  // namespace
+
 int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     auto run = std::make_unique<WindowedRun>();
     run->options = o;
@@ -194,6 +205,7 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     wo.height = o.height;
     wo.resizable = true;
     std::string error;
+    QuietVideoProbe();
     if (!run->window.Open(wo, error)) {
         if (recording || driver) {
             std::fprintf(stderr, "error: %s; %s needs a window\n", error.c_str(), recording ? "--record" : "watching");
@@ -272,10 +284,7 @@ int RunScreenshot(const RunOptions& o) {
     // Without --frames: the frame after the script's last step, or the first frame.
     const long long target = o.frames.value_or(-1);
 
-    // Without a Wayland display SDL would still probe for one first, and
-    // libwayland prints "XDG_RUNTIME_DIR is invalid" on every run. The user's
-    // own choice of driver stands.
-    if (!std::getenv("WAYLAND_DISPLAY")) ::setenv("SDL_VIDEODRIVER", "x11,offscreen", 0);
+    QuietVideoProbe();
     Window window;
     render::WindowOptions wo;
     wo.width = o.width;
