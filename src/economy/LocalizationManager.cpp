@@ -88,6 +88,7 @@ bool LocalizationManager::Fill(const std::string& text, std::unordered_map<std::
 
 platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
     localizedText.emplace();
+    ++loading_;
     // Where each attempt reads from: the chosen file, then the English one; when they are fetched by URL and
     // the server cannot be reached, the English file of the local data folder last, so a game offline still
     // has its words.
@@ -122,6 +123,7 @@ platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
         if (ok) {
             localizedText = std::move(table);
             isReady = true;
+            --loading_;
             co_return;
         }
         const bool last = i + 1 == files.size();
@@ -129,6 +131,7 @@ platform::Routine LocalizationManager::LoadLocalizedText(std::string fileName) {
                                   (last ? "; every text shows \"" + missingTextString + "\""
                                         : std::string("; the ") + kFallbackLanguage + " texts are used instead"));
     }
+    --loading_;
 }
 
 std::string LocalizationManager::GetLocalizedValueOr(const std::string& key, const std::string& fallback) const {

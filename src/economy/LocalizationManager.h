@@ -28,6 +28,7 @@ public:
 private:
     std::optional<std::unordered_map<std::string, std::string>> localizedText;  // none until the first load starts
     bool isReady = false;           // a load has filled the table; never set back
+    int loading_ = 0;               // loads still running
     std::string missingTextString;  // ":)"
 
 public:
@@ -52,6 +53,8 @@ public:
     // (the catalogue's names), which a language file may translate.
     std::string GetLocalizedValueOr(const std::string& key, const std::string& fallback) const;
     bool GetIsReady() const { return isReady; }
+    // A load is still reading or fetching a file (false once it has filled the table or every file failed).
+    bool IsLoading() const { return loading_ > 0; }
 
 private:
     void Apply(const Languages& entry);

@@ -20,8 +20,10 @@ void LocalizedText::OnStart() {
         return;
     }
     if (!LocalizationManager::instance) return;
-    Apply();
-    if (!LocalizationManager::instance->GetIsReady()) StartRoutine(ApplyWhenReady());
+    // While the texts are still being fetched the label keeps the words it was made with rather than the
+    // missing-text mark, and takes its own once they are in.
+    if (LocalizationManager::instance->IsLoading()) StartRoutine(ApplyWhenReady());
+    else Apply();
 }
 
 void LocalizedText::Apply() {
@@ -32,8 +34,8 @@ void LocalizedText::Apply() {
 }
 
 platform::Routine LocalizedText::ApplyWhenReady() {
-    // A load that never succeeds leaves the mark already shown.
-    auto ready = [] { return !LocalizationManager::instance || LocalizationManager::instance->GetIsReady(); };
+    // A load that fails in the end leaves the missing-text mark.
+    auto ready = [] { return !LocalizationManager::instance || !LocalizationManager::instance->IsLoading(); };
     co_await platform::WaitUntil(ready);
     Apply();
 }

@@ -3,8 +3,9 @@
 // chosen language's text for `key` and takes the language's font. Without a
 // localisation manager in the run (a scene started on its own) the label
 // keeps the text and font it was made with. A label that starts while the
-// language file is still being fetched takes its text once the file is in,
-// so a slow server never leaves a screen of missing marks.
+// language file is still being fetched keeps its own words until the file is
+// in and then takes its text, so a slow server never leaves a screen of
+// missing marks.
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 

@@ -22,7 +22,7 @@ platform::Routine InitScene::OpenMenu() {
     const double giveUp = platform::Time::realtimeSinceStartup() + kMaxTextWait;
     // Without a manager (a start-up scene of a test's own) there is nothing to wait for.
     auto textsOrTimeUp = [giveUp] {
-        return !LocalizationManager::instance || LocalizationManager::instance->GetIsReady() ||
+        return !LocalizationManager::instance || !LocalizationManager::instance->IsLoading() ||
                platform::Time::realtimeSinceStartup() >= giveUp;
     };
     co_await platform::WaitUntil(textsOrTimeUp);

@@ -219,7 +219,7 @@ TEST(Localization, AKeyGivenTwiceKeepsItsFirstTextWithAWarning) {
     EXPECT_TRUE(LocalizationManager::instance->GetIsReady());
 }
 
-TEST(Localization, AFolderAddressedByUrlIsFetchedFramesLaterAndLookupsWaitWithTheMissingMark) {
+TEST(Localization, AFolderAddressedByUrlIsFetchedFramesLaterWhileLabelsKeepTheirOwnWords) {
     testing_support::LocalHttpServer server;
     server.Serve("/data/lang/ru.json", kRussian);
     server.Serve("/data/lang/en.json", kEnglish);
@@ -238,7 +238,8 @@ TEST(Localization, AFolderAddressedByUrlIsFetchedFramesLaterAndLookupsWaitWithTh
     EXPECT_FALSE(loc.GetIsReady());
     EXPECT_EQ(loc.GetLocalizedValue("PlayTxt"), ":)") << "the table exists and is empty while the request runs";
     w.Frames(1);
-    EXPECT_EQ(w.Find("Play")->GetComponent<platform::Text>()->text, ":)") << "a label started during the request";
+    EXPECT_EQ(w.Find("Play")->GetComponent<platform::Text>()->text, "design text")
+        << "a label started during the request keeps its own words, not the missing mark";
     for (int i = 0; i < 300 && !loc.GetIsReady(); ++i) {
         w.Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
