@@ -206,8 +206,8 @@ try {
       };
     });
 
-    // Play sits at the left, a little below the middle, in a 390x844 portrait screen.
-    await page.touchscreen.tap(82, 409);
+    // Held upright, Play is the first of the buttons centred in the lower half (390x844).
+    await page.touchscreen.tap(195, 546);
     const level = await waitFor(page, (s) => s.scene && s.scene !== 'Menu' && s.scene !== 'Init', 30);
     check(level !== null, `Play's tap loads a level (${level && level.scene})`);
     const heard = await audio();
