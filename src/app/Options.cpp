@@ -51,11 +51,16 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
                    "Save folder (default: $XDG_DATA_HOME/archery-arena, else ~/.local/share/archery-arena)")
         ->check(folder);
     // A missing scenario is reported by its loader: bad data (exit 2), like a missing scene.
-    cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)");
-    cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends");
-    cli.add_option("--screenshot", o.screenshot, "Render frame --frames to this PNG file and exit");
+    // An empty file name would read as the option not given: a screenshot run would open the game's window.
+    const CLI::Validator file(
+        [](std::string& text) -> std::string { return text.empty() ? "expected a file, found an empty path" : ""; },
+        "FILE");
+    cli.add_option("--script", o.script, "Run a scenario file headless (see docs/scripted-runs.md)")->check(file);
+    cli.add_option("--dump-state", o.dumpState, "Write every object and component as JSON when the run ends")->check(file);
+    cli.add_option("--screenshot", o.screenshot, "Render frame --frames to this PNG file and exit")->check(file);
     cli.add_option("--record", o.record,
-                   "Record this windowed session's touches as a scenario file (with --autoplay --headless: the first run's)");
+                   "Record this windowed session's touches as a scenario file (with --autoplay --headless: the first run's)")
+        ->check(file);
     cli.add_option("--language", o.language,
                    "Language of the texts at the first launch, in place of the system locale (ru, ru_RU.UTF-8, Russian); "
                    "later launches keep the one chosen then")

@@ -45,6 +45,8 @@ bool LoadScenario(const std::string& path, Scenario& out, std::string& error) {
     if (const Node n = j.Get("saveDir"); n.Valid()) {
         if (!n.IsString()) return Fail(error, path, "field 'saveDir'", "expected text");
         out.saveDir = n.AsString();
+        // An empty folder would mean the default one: the script would play on the player's own save.
+        if (out.saveDir.empty()) return Fail(error, path, "field 'saveDir'", "expected a folder, found an empty path");
     }
     if (const Node n = j.Get("frameTime"); n.Valid()) {
         // As --frame-time: a step too small to be a float would divide by zero.
