@@ -9,7 +9,10 @@
 // trajectory preview does. Physics steps of 1/60 s, one a frame; one run is two
 // seconds from the launch, so the spheres strike, drop and come to rest.
 // BM_BusyStageRatio interleaves the two in one loop and reports ours / plain
-// as `ratio`.
+// as `ratio`. `casts_hit` differs by design: the engine's sphere cast leaves
+// out a shape the sphere starts inside (the game's rule; the ground under the
+// arc's low samples), which Bullet's own sweep reports at fraction 0: nearly
+// all of the plain version's hits are such starts.
 #include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
