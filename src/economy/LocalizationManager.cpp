@@ -142,12 +142,9 @@ std::string LocalizationManager::GetLocalizedValueOr(const std::string& key, con
     return fallback;
 }
 
+
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {
-    if (localizedText) {
-        auto it = localizedText->find(key);
-        if (it != localizedText->end()) return it->second;
-    }
-    return missingTextString;
+    return GetLocalizedValueOr(key, missingTextString);
 }
 
 }  // namespace game

@@ -25,11 +25,10 @@ void MenuModel::OnStart() { Show(); }
 
 // Polled: equipping goes through the shop's tiles, which know nothing of the menu's decoration.
 void MenuModel::OnUpdate() {
-    if (EquippedSkin() != shownSkin_ || !shownOnce_) Show();
+    if (EquippedSkin() != shownSkin_) Show();
 }
 
 void MenuModel::Show() {
-    shownOnce_ = true;
     shownSkin_ = EquippedSkin();
     if (models.empty()) return;
     const MenuModelEntry* entry = &models.front();

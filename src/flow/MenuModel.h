@@ -33,7 +33,6 @@ public:
 
 private:
     std::string shownSkin_;
-    bool shownOnce_ = false;
     platform::Ref<platform::GameObject> shown_;
 
     void Show();
