@@ -188,6 +188,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsSettings& s) : settings(s) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(settings.gravity));
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
         // Only what moves gets a new bounding box each step: static colliders and
         // resting or still bodies sleep, and whatever moves one of them wakes it.
         world.setForceUpdateAllAabbs(false);
