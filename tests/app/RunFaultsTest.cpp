@@ -161,7 +161,9 @@ TEST_F(RunFaults, ScreenshotRunsWriteTheDumpAndPrintNoWaylandNoise) {
 TEST_F(RunFaults, AWindowedRunWritesTheDumpWhenItCloses) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path dump = dir / "state.json";
-    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 640x360x24' "
+    // HOME of its own: the window's sound client keeps its state there.
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" HOME='" + (dir / "home").string() +
+                            "' xvfb-run -a -s '-screen 0 640x360x24' "
                             "timeout --preserve-status -s TERM 4 '" + std::string(ARCHERY_BINARY) +
                             "' --width 640 --height 360 --dump-state '" + dump.string() + "' --save-dir '" +
                             (dir / "save").string() + "' >'" + (dir / "log.txt").string() + "' 2>&1";
