@@ -89,6 +89,9 @@ struct BodyState {
     // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
     btTransform stepStart = btTransform::getIdentity();
     btScalar ccdThreshold = 0;
+    // A ball holding the shape, in the body's frame.
+    btVector3 localCentre{0, 0, 0};
+    btScalar radius = 0;
     int depth = 0;
     bool warnedMass = false;
 };
@@ -219,6 +222,7 @@ struct PhysicsWorld::Impl {
         int group, mask;
     };
     std::vector<Reach> reaches;
+    btVector3 reachLo, reachHi;  // the box round all of them
     std::vector<BodyState*> kinematicToSync;
     float lastStep = 0.02f;
     bool orderDirty = false;
