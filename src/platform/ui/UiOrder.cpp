@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -22,28 +21,29 @@ enum Mark : uint8_t {
                   // not through the fighters' bones and the scenery
     kHolder = 2,  // has a ScreenRect, a Graphic, a Button or a Canvas of its own
 };
+using Marked = std::pair<const GameObject*, uint8_t>;
+
 struct Marks {
-    std::unordered_map<const GameObject*, uint8_t> of;
+    std::vector<Marked> of;  // sorted by object, one entry each
     std::vector<std::pair<const GameObject*, Canvas*>> canvases;  // each object's first canvas
+
+    uint8_t At(const GameObject* go) const {
+        auto it = std::lower_bound(of.begin(), of.end(), go, [](const Marked& m, const GameObject* g) { return m.first < g; });
+        return it != of.end() && it->first == go ? it->second : 0;
+    }
 };
 
-void MarkWithAncestors(const std::vector<Component*>& holders, Marks& marks) {
+void MarkWithAncestors(const std::vector<Component*>& holders, std::vector<Marked>& out) {
     for (const Component* c : holders) {
         // A hidden widget is never reached: the walk stops at hidden objects.
         if (!c->Alive() || !c->gameObject().activeInHierarchy()) continue;
-        marks.of[&c->gameObject()] |= kHolder;
-        // An ancestor already on the path has all of its own ancestors on it too.
-        for (const Transform* t = &c->transform(); t; t = t->parent()) {
-            uint8_t& m = marks.of[&t->gameObject()];
-            if (m & kOnPath) break;
-            m |= kOnPath;
-        }
+        out.emplace_back(&c->gameObject(), kHolder | kOnPath);
+        for (const Transform* t = c->transform().parent(); t; t = t->parent()) out.emplace_back(&t->gameObject(), kOnPath);
     }
 }
 
-void Visit(GameObject& go, Canvas* root, const Marks& marks, std::vector<UiElement>& out) {
+void Visit(GameObject& go, uint8_t m, Canvas* root, const Marks& marks, std::vector<UiElement>& out) {
     if (!go.activeInHierarchy()) return;
-    const uint8_t m = marks.of.at(&go);
     Canvas* own = nullptr;
     if (m & kHolder)
         for (const auto& [object, canvas] : marks.canvases)
@@ -53,10 +53,8 @@ void Visit(GameObject& go, Canvas* root, const Marks& marks, std::vector<UiEleme
             }
     if (!root && own) root = own;
     if (m & kHolder) out.push_back({&go, root, root ? root->sortingOrder : 0});
-    for (Transform* child : go.transform.children()) {
-        auto it = marks.of.find(&child->gameObject());
-        if (it != marks.of.end() && (it->second & kOnPath)) Visit(child->gameObject(), root, marks, out);
-    }
+    for (Transform* child : go.transform.children())
+        if (const uint8_t c = marks.At(&child->gameObject()); c & kOnPath) Visit(child->gameObject(), c, root, marks, out);
 }
 
 std::vector<UiElement> All(const World& world) {
@@ -67,15 +65,21 @@ std::vector<UiElement> All(const World& world) {
         if (std::none_of(marks.canvases.begin(), marks.canvases.end(), [&](const auto& e) { return e.first == go; }))
             marks.canvases.emplace_back(go, static_cast<Canvas*>(c));
     }
-    MarkWithAncestors(world.IndexOf<Canvas>(), marks);
-    MarkWithAncestors(world.IndexOf<ScreenRect>(), marks);
-    MarkWithAncestors(world.IndexOf<Graphic>(), marks);
-    MarkWithAncestors(world.IndexOf<Button>(), marks);
+    std::vector<Marked> all;
+    MarkWithAncestors(world.IndexOf<Canvas>(), all);
+    MarkWithAncestors(world.IndexOf<ScreenRect>(), all);
+    MarkWithAncestors(world.IndexOf<Graphic>(), all);
+    MarkWithAncestors(world.IndexOf<Button>(), all);
+    // One entry an object, its marks together.
+    std::sort(all.begin(), all.end(), [](const Marked& a, const Marked& b) { return a.first < b.first; });
+    for (const Marked& m : all) {
+        if (!marks.of.empty() && marks.of.back().first == m.first) marks.of.back().second |= m.second;
+        else marks.of.push_back(m);
+    }
     std::vector<UiElement> out;
     for (const auto& o : world.objects()) {
         if (!o->Alive() || o->transform.parent()) continue;
-        auto it = marks.of.find(o.get());
-        if (it != marks.of.end() && (it->second & kOnPath)) Visit(*o, nullptr, marks, out);
+        if (const uint8_t m = marks.At(o.get()); m & kOnPath) Visit(*o, m, nullptr, marks, out);
     }
     return out;
 }
