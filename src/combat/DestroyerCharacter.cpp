@@ -32,17 +32,23 @@ constexpr float kMinAge = 1.0f;      // game seconds
 constexpr float kLookEvery = 0.25f;  // game seconds
 constexpr int kStillLooks = 2;
 constexpr float kRestDrift = 0.05f;  // units
-// A frozen part whose centre is within this of the box round the colliders of
-// a body that goes may have rested on it.
-constexpr float kNear = 0.6f;  // units
+// A frozen part may have rested on a body that goes when its centre is within
+// kNear of the box round that body's colliders and higher than the lowest of
+// their centres by kAbove: the bodies lying beside it on the ground stay frozen.
+constexpr float kNear = 0.6f;   // units
+constexpr float kAbove = 0.1f;  // units
 
 struct Box {
     Vector3 lo{1e30f}, hi{-1e30f};
+    float lowest = 1e30f;
     void Add(const Vector3& p, float reach) {
         lo = glm::min(lo, p - Vector3(reach + kNear));
         hi = glm::max(hi, p + Vector3(reach + kNear));
+        lowest = std::min(lowest, p.y);
     }
-    bool Holds(const Vector3& p) const { return glm::all(glm::lessThanEqual(lo, p)) && glm::all(glm::lessThanEqual(p, hi)); }
+    bool Holds(const Vector3& p) const {
+        return glm::all(glm::lessThanEqual(lo, p)) && glm::all(glm::lessThanEqual(p, hi)) && p.y > lowest + kAbove;
+    }
 };
 
 // How far a collider reaches from its object's position, at most.

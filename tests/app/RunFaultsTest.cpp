@@ -156,4 +156,25 @@ TEST_F(RunFaults, ScreenshotRunsWriteTheDumpAndPrintNoWaylandNoise) {
     EXPECT_EQ(log.find("XDG_RUNTIME_DIR"), std::string::npos) << log;
 }
 
+// A windowed game writes --dump-state when its window closes (here by the
+// signal a desktop sends at log-out).
+TEST_F(RunFaults, AWindowedRunWritesTheDumpWhenItCloses) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dump = dir / "state.json";
+    // HOME of its own: the window's sound client keeps its state there.
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" HOME='" + (dir / "home").string() +
+                            "' xvfb-run -a -s '-screen 0 640x360x24' "
+                            "timeout --preserve-status -s TERM 4 '" + std::string(ARCHERY_BINARY) +
+                            "' --width 640 --height 360 --dump-state '" + dump.string() + "' --save-dir '" +
+                            (dir / "save").string() + "' >'" + (dir / "log.txt").string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(dir / "log.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    if (log.find("running headless instead") != std::string::npos) GTEST_SKIP() << "no X server could be started: " << log;
+    EXPECT_EQ(rc, 0) << log;
+    std::ifstream state(dump);
+    const std::string text((std::istreambuf_iterator<char>(state)), {});
+    EXPECT_NE(text.find("\"objects\""), std::string::npos) << log;
+}
+
 }  // namespace

@@ -86,10 +86,8 @@ public:
     // Changes whenever the world pose may have changed (this object or an
     // ancestor moved, or it was re-parented): a reader that kept the value it
     // saw knows the pose is as it left it without reading it again.
-    uint32_t worldVersion() const {
-        if (stale_) Refresh();
-        return version_;
-    }
+    // Reading it rebuilds nothing: every change counts up when it marks the subtree stale.
+    uint32_t worldVersion() const { return version_; }
 
 private:
     friend class GameObject;

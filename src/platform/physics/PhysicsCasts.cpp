@@ -89,6 +89,7 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
                         RaycastHit* first, std::vector<RaycastHit>* all) {
     Impl& m = *impl_;
     m.Resolve();
+    m.FlushAll();
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const btVector3 from = Bt(origin);
@@ -201,6 +202,7 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
 std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& centre, float radius, int layerMask) {
     Impl& m = *impl_;
     m.Resolve();
+    m.FlushAll();
     std::vector<Collider*> out;
     if (!(radius >= 0) || !std::isfinite(radius)) return out;
     struct Query : btBroadphaseAabbCallback {

@@ -49,7 +49,7 @@ ColliderState* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* obj, int 
 
 btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& cs) const {
     if (!cs.body || !cs.body->body) return btVector3(0, 0, 0);
-    return cs.body->kinematic ? cs.body->body->getLinearVelocity() : cs.body->preVelocity;
+    return cs.body->kinematic ? KinematicVelocity(*cs.body, false) : cs.body->preVelocity;
 }
 
 void PhysicsWorld::Impl::DispatchContacts() {

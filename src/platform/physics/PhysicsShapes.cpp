@@ -97,6 +97,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
         MarkBody(b);
         cs.body = nullptr;
     } else if (cs.object) {
+        cs.stale = false;
         Wake(cs.object.get());
         world.removeCollisionObject(cs.object.get());
         cs.object.reset();
@@ -135,6 +136,7 @@ void PhysicsWorld::Impl::CheckColliders() {
         btCollisionObject& obj = *cs.object;
         if (c.gameObject().layer != cs.layer) {
             cs.layer = c.gameObject().layer;
+            if (cs.stale) FlushStatic(cs);
             world.removeCollisionObject(&obj);
             world.addCollisionObject(&obj, Group(cs.layer), Mask(cs.layer));
         }
@@ -144,12 +146,26 @@ void PhysicsWorld::Impl::CheckColliders() {
         const btTransform pose = Pose(c.transform());
         if (!SamePose(pose, cs.lastPose)) {
             cs.lastPose = pose;
+            if (!Mask(cs.layer)) {
+                // Nothing touches it and nothing rests on it: only casts need it where it is.
+                if (!cs.stale) {
+                    cs.stale = true;
+                    staleColliders.push_back(&cs);
+                }
+                continue;
+            }
             obj.setWorldTransform(pose * cs.offset);
             world.updateSingleAabb(&obj);
             Wake(&obj);
             WakeOverlapping(obj);
         }
     }
+}
+
+void PhysicsWorld::Impl::FlushStatic(ColliderState& cs) {
+    cs.stale = false;
+    cs.object->setWorldTransform(cs.lastPose * cs.offset);
+    world.updateSingleAabb(cs.object.get());
 }
 
 bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
@@ -180,6 +196,7 @@ bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
         for (auto& js : joints)
             if (js->constraint && (js->a == b || js->b == b)) RemoveConstraint(*js);
     } else {
+        cs.stale = false;
         cs.lastPose = Pose(c.transform());
         cs.poseVersion = c.transform().worldVersion();
         obj->setWorldTransform(cs.lastPose * cs.offset);
@@ -195,6 +212,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     if (!cs) return;
     Detach(*cs);
     std::erase(dirtyColliders, cs);
+    std::erase(staleColliders, cs);
     Access::State(c) = nullptr;
     SwapRemove(colliders, cs);
 }

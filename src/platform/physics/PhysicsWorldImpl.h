@@ -41,7 +41,10 @@ struct ColliderState {
     bool enabled = true;
     Transform* parent = nullptr;
     int layer = 0;
-    btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has
+    btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has (or will have, when stale)
+    // Static and colliding with nothing (a tap target): Bullet's copy follows it only
+    // when a cast looks (Flush), as nothing else can meet it.
+    bool stale = false;
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
     Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
     uint32_t scaleVersion = 0;    // the transform's world version when builtScale was last compared
@@ -74,6 +77,14 @@ struct BodyState {
     // Kinematic: the transform's world version the body last took its pose from.
     uint32_t poseVersion = 0;
     bool posed = false;
+    // Kinematic: nothing could touch it in the last step, so Bullet's copy was left
+    // where it was (asleep) and `pending` holds the pose it has by now; `previous`
+    // is the pose a step before, which gives its velocity. Casts and anything else
+    // that reads Bullet's copy bring it up to date first (Flush).
+    bool stale = false;
+    bool ownVelocity = false;  // its velocity is the one from previous to pending, not Bullet's
+    btTransform pending = btTransform::getIdentity();
+    btTransform previous = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};
     // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
     btTransform stepStart = btTransform::getIdentity();
@@ -90,6 +101,7 @@ struct JointState {
     BodyState* b = nullptr;
     bool wantsConnected = false;
     bool warned = false;
+    bool inWorld = false;  // out of Bullet's world while neither side can move
 };
 
 struct PhysicsAccess {
@@ -176,6 +188,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsSettings& s) : settings(s) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(settings.gravity));
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
         // Only what moves gets a new bounding box each step: static colliders and
         // resting or still bodies sleep, and whatever moves one of them wakes it.
         world.setForceUpdateAllAabbs(false);
@@ -197,6 +210,17 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> dirtyColliders;
     std::vector<BodyState*> dirtyBodies;
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    // Kinematic bodies left behind in the last step (see BodyState::stale).
+    std::vector<BodyState*> staleBodies;
+    std::vector<ColliderState*> staleColliders;
+    // This step's reach of every dynamic body: where it is and where it can get to.
+    struct Reach {
+        btVector3 lo, hi;
+        int group, mask;
+    };
+    std::vector<Reach> reaches;
+    std::vector<BodyState*> kinematicToSync;
+    float lastStep = 0.02f;
     bool orderDirty = false;
     bool jointsPending = false;
     // Collider pairs (lower id first) touching after the last step, sorted; and
@@ -260,6 +284,12 @@ struct PhysicsWorld::Impl {
     btTransform ChildPose(const btTransform& objectWorld, const ColliderState& cs) const;
     bool UpdateChildren(BodyState& b, const btTransform& objectWorld);
     void SyncKinematic(BodyState& b);
+    void AddReach(const BodyState& b);
+    bool Reachable(const BodyState& b, const btTransform& pose) const;
+    void Flush(BodyState& b);
+    void FlushAll();
+    void FlushStatic(ColliderState& cs);
+    btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
     void Wake(const btCollisionObject* obj);
     void WakeOverlapping(const btCollisionObject& obj);
