@@ -14,16 +14,25 @@ namespace {
 constexpr float kFarBelow = -1e6f;
 // Pixels between the samples of the scan; roots are refined between them.
 constexpr float kScanStep = 2;
-}  // namespace
 
-float MissFor(const AimProblem& p, float pixels, float* flightTime) {
+// What a drag sets: the elevation is whole and the draw stops at 100, so
+// neighbouring drags of the scan often set the same pair, and fly the same path.
+struct Controls {
+    float elevation;
+    float draw;
+    bool operator==(const Controls&) const = default;
+};
+
+Controls ControlsFor(const AimProblem& p, float pixels) {
     // A vertical drag: the converted points differ in y only, so the pitch's sign is the drag's.
     const float d = std::abs(pixels) * p.unitsPerPixel;
     const Vector3 start(0, 0, 0);
     const Vector3 end(0, pixels > 0 ? -d : d, 0);
-    const float elevation = rule::Elevation(rule::Pitch(start, end, 0));
-    const float draw = rule::Draw(d);
-    const Vector3 v = rule::Launch(p.muzzle, p.aimPoint, elevation, draw);
+    return {rule::Elevation(rule::Pitch(start, end, 0)), rule::Draw(d)};
+}
+
+float MissWith(const AimProblem& p, const Controls& c, float* flightTime) {
+    const Vector3 v = rule::Launch(p.muzzle, p.aimPoint, c.elevation, c.draw);
     const Vector3 flat(p.hitPoint.x - p.muzzle.x, 0, p.hitPoint.z - p.muzzle.z);
     const float range = glm::length(flat);
     const float speed = std::sqrt(v.x * v.x + v.z * v.z);
@@ -32,6 +41,12 @@ float MissFor(const AimProblem& p, float pixels, float* flightTime) {
     if (flightTime) *flightTime = t;
     const float y = p.muzzle.y + v.y * t + 0.5f * p.gravity.y * t * t;
     return y - p.hitPoint.y;
+}
+
+}  // namespace
+
+float MissFor(const AimProblem& p, float pixels, float* flightTime) {
+    return MissWith(p, ControlsFor(p, pixels), flightTime);
 }
 
 AimSolution SolveDrag(const AimProblem& p) {
@@ -46,9 +61,11 @@ AimSolution SolveDrag(const AimProblem& p) {
         best.miss = MissFor(p, pixels, &best.flightTime);
     };
     float prevX = -p.maxUp;
-    float prevY = MissFor(p, prevX);
+    Controls prevControls = ControlsFor(p, prevX);
+    float prevY = MissWith(p, prevControls, nullptr);
     for (float x = -p.maxUp + kScanStep; x <= p.maxDown + 1e-3f; x += kScanStep) {
-        const float y = MissFor(p, x);
+        const Controls controls = ControlsFor(p, x);
+        const float y = controls == prevControls ? prevY : MissWith(p, controls, nullptr);
         if (std::abs(y) < std::abs(nearest)) {
             nearest = y;
             if (!best.reaches) {
@@ -74,6 +91,7 @@ AimSolution SolveDrag(const AimProblem& p) {
         }
         prevX = x;
         prevY = y;
+        prevControls = controls;
     }
     return best;
 }

@@ -96,7 +96,6 @@ void AutoplayLog::Open(const std::string& world, const std::string& stage) {
                       }));
     rows_.push_back(row);
     open_ = true;
-    openKey_ = world + "\n" + stage;
     openedAt_ = now_;
 }
 
@@ -107,7 +106,6 @@ void AutoplayLog::Close(const std::string& result, double at) {
     row.seconds = std::max(0.0, (at < 0 ? now_ : at) - openedAt_);
     row.coins = std::max(coins_, 0LL);
     open_ = false;
-    openKey_.clear();
 }
 
 void AutoplayLog::Finished() {
@@ -153,7 +151,7 @@ void AutoplayLog::Observe(long long shots) {
     if (player && !player->isDead && !afterLastWorld_) {
         const std::string world = SceneManager::GetActiveSceneName();
         const std::string stage = StageLabel();
-        if (openKey_ != world + "\n" + stage) {
+        if (!open_ || rows_.back().world != world || rows_.back().stage != stage) {
             Close("cleared");
             Open(world, stage);
         }
@@ -189,8 +187,13 @@ void AutoplayLog::Observe(long long shots) {
     }
 
     std::erase_if(tracked_, [](const Tracked& t) { return !t.who; });
+    // The fighters come in creation order, as they were added: each is looked for where the last one was found.
+    size_t next = 0;
     auto follow = [&](Component* who, float health) {
-        auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.who.Get() == who; });
+        auto it = next < tracked_.size() && tracked_[next].who.Get() == who
+                      ? tracked_.begin() + static_cast<std::ptrdiff_t>(next)
+                      : std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.who.Get() == who; });
+        next = static_cast<size_t>(it - tracked_.begin()) + 1;
         if (it == tracked_.end()) {
             tracked_.push_back({who, health});
             return;

@@ -81,8 +81,7 @@ private:
 
     StageRow base_;
     std::vector<StageRow> rows_;
-    bool open_ = false;
-    std::string openKey_;
+    bool open_ = false;  // rows_.back() is the stage being played
     double openedAt_ = 0;
     double now_ = 0;
     StageRow totals_;

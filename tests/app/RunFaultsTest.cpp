@@ -79,6 +79,8 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
          "--screenshot: expected a file, found an empty path"},
         {"an empty script name", "--headless --script ''", 1, "--script: expected a file, found an empty path"},
         {"an empty dump name", "--headless --frames 5 --dump-state ''", 1, "--dump-state: expected a file, found an empty path"},
+        {"an empty stage-rows file, which would read as the default one", "--autoplay idle --headless --max-minutes 0.2 --csv ''",
+         1, "--csv: expected a file, found an empty path"},
         {"a scenario's empty save folder, which would mean the player's own",
          "--headless --script " + Put("g.json", R"({"saveDir": "", "steps": [{"frames": 1}]})"), 2,
          "g.json: field 'saveDir': expected a folder, found an empty path"},
