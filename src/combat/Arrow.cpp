@@ -27,9 +27,6 @@ using platform::Vector3;
 namespace {
 // How long an arrow stuck in the ground stays.
 constexpr float kGroundLifetime = 7;
-// Every arena's ground is at 0 and ends 40 units from its middle: an arrow this far
-// below it has missed everything and would fall, and be simulated, for ever.
-constexpr float kLostBelow = -50;
 }  // namespace
 
 void Arrow::OnCreate() {
@@ -38,10 +35,6 @@ void Arrow::OnCreate() {
 
 void Arrow::OnPhysicsStep() {
     if (isStick || !rigidbody) return;
-    if (transform().position().y < kLostBelow) {
-        platform::Destroy(gameObject());
-        return;
-    }
     const Vector3 v = rigidbody->velocity();
     if (v != Vector3(0, 0, 0)) transform().SetRotation(platform::math::LookRotation(v, Vector3(0, 1, 0)));
 }

@@ -187,23 +187,6 @@ TEST(Arrow, StuckArrowIgnoresLaterContacts) {
     EXPECT_EQ(Audio::Recording()->Plays("thud").size(), 1u);
 }
 
-// Shot past the edge of the arena, it would fall and be simulated for ever.
-TEST(Arrow, AnArrowThatMissesEverythingGoesOnceFarBelowTheArena) {
-    TestWorld w;
-    ASSERT_EQ(w.Build(R"({"objects": []})"), "");
-    Template arrowTemplate;
-    std::string error;
-    ASSERT_TRUE(data::LoadTemplate("@templates/arrow", arrowTemplate, error)) << error;
-    Ref<GameObject> arrow = Instantiate(arrowTemplate, {0, 10, 0}, Quaternion(1, 0, 0, 0));
-    arrow->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
-    // From 10 up, 50 below the ground is 60 units of fall: about 3.5 s.
-    w.Seconds(3.3);
-    ASSERT_TRUE(arrow) << "still falling";
-    EXPECT_LT(arrow->transform.position().y, -40);
-    w.Seconds(0.4);
-    EXPECT_FALSE(arrow);
-}
-
 TEST(Arrow, TurnsAlongItsVelocityInFlight) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": []})"), "");
