@@ -9,6 +9,7 @@
 #include "platform/render/Letterbox.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ShadowPrint.h"
 #include "platform/render/Textures.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
@@ -339,7 +340,7 @@ struct Renderer::Impl {
     std::vector<Item> opaque, blended;
     // Every shadow of the frame, flattened on the CPU, goes to the GPU as one draw.
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
-    std::vector<Vector3> shadowPoints, shadowWorld;
+    std::vector<Vector3> shadowPoints, shadowFlat, shadowHull;
     std::vector<uint32_t> shadowIndices;
     // Height of the ground that receives shadows (the top of the first shown plane or box
     // tagged "Ground"); none: no shadows.
@@ -686,7 +687,6 @@ struct Renderer::Impl {
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
         shadowPoints.clear();
         shadowIndices.clear();
-        std::vector<Vector3>& world = shadowWorld;
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
@@ -694,22 +694,11 @@ struct Renderer::Impl {
             const Vector3 centre(it.model * Vector4(0, 0, 0, 1));
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
-            const MeshData& shape = *it.shadow;
-            const auto first = static_cast<uint32_t>(shadowPoints.size());
-            world.clear();
-            for (const Vertex& v : shape.vertices) {
-                world.emplace_back(it.model * Vector4(v.position[0], v.position[1], v.position[2], 1));
-                shadowPoints.emplace_back(flatten * Vector4(world.back(), 1));
-            }
-            // A closed convex shape's print is that of its half lit by the light: the other half's
-            // triangles fall on the same spot. (A mirrored transform turns the winding over.)
-            const float outward = glm::determinant(glm::mat3(it.model)) < 0 ? -1.f : 1.f;
-            for (size_t t = 0; t + 2 < shape.indices.size(); t += 3) {
-                const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
-                const Vector3 n = glm::cross(world[b] - world[a], world[c] - world[a]) * outward;
-                if (glm::dot(n, L) > 0) continue;
-                shadowIndices.insert(shadowIndices.end(), {first + a, first + b, first + c});
-            }
+            const Matrix4 toGround = flatten * it.model;
+            shadowFlat.clear();
+            for (const Vertex& v : it.shadow->vertices)
+                shadowFlat.emplace_back(toGround * Vector4(v.position[0], v.position[1], v.position[2], 1));
+            AppendConvexPrint(shadowFlat, shadowPoints, shadowIndices, shadowHull);
         }
         if (shadowIndices.empty()) return;
         if (!shadowVao) {
