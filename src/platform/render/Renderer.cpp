@@ -370,8 +370,9 @@ struct Renderer::Impl {
     std::vector<uint32_t> tiledIndices;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
     // Shadows need only a rough outline, and only on the CPU.
-    MeshData sphereShadow = MakeSphere(8, 4), cylinderShadow = MakeCylinder(8);
-    std::map<int, MeshData> capsuleShadows;  // keyed as capsules
+    std::vector<Vector3> boxShadow = ShadowCorners(MakeBox()), planeShadow = ShadowCorners(MakePlane()),
+                         sphereShadow = ShadowCorners(MakeSphere(8, 4)), cylinderShadow = ShadowCorners(MakeCylinder(8));
+    std::map<int, std::vector<Vector3>> capsuleShadows;  // keyed as capsules
     Batch batch;
     Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -382,7 +383,7 @@ struct Renderer::Impl {
 
     struct Item {
         const GpuMesh* mesh;
-        const MeshData* shadow;  // a coarse one: a print on the ground needs no detail
+        const std::vector<Vector3>* shadow;  // the corners of a coarse shape: a print on the ground needs no detail
         Matrix4 model;
         Vector3 unitHalf;
         const MeshRenderer* source;
@@ -512,11 +513,11 @@ struct Renderer::Impl {
         return tiledGround;
     }
 
-    const MeshData& CapsuleShadow(float halfStraight) {
+    const std::vector<Vector3>& CapsuleShadow(float halfStraight) {
         const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
         auto it = capsuleShadows.find(steps);
         if (it != capsuleShadows.end()) return it->second;
-        return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
+        return capsuleShadows[steps] = ShadowCorners(MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2));
     }
 
     // The screen height (pixels) below which every view ray goes down: with a
@@ -586,13 +587,13 @@ struct Renderer::Impl {
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
                     item.mesh = isGround ? &groundBox : &box;
-                    item.shadow = &box.cpu;
+                    item.shadow = &boxShadow;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
                     item.mesh = isGround ? &groundPlane : &plane;
-                    item.shadow = &plane.cpu;
+                    item.shadow = &planeShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
                     break;
@@ -787,8 +788,7 @@ struct Renderer::Impl {
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
             const Matrix4 toGround = flatten * it.model;
             shadowFlat.clear();
-            for (const Vertex& v : it.shadow->vertices)
-                shadowFlat.emplace_back(toGround * Vector4(v.position[0], v.position[1], v.position[2], 1));
+            for (const Vector3& p : *it.shadow) shadowFlat.emplace_back(toGround * Vector4(p, 1));
             AppendConvexPrint(shadowFlat, shadowPoints, shadowIndices, shadowHull);
         }
         if (shadowIndices.empty()) return;

@@ -13,6 +13,16 @@ float Turn(const Vector3& o, const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
+std::vector<Vector3> ShadowCorners(const MeshData& mesh) {
+    std::vector<Vector3> corners;
+    for (const Vertex& v : mesh.vertices) {
+        const Vector3 p(v.position[0], v.position[1], v.position[2]);
+        if (std::none_of(corners.begin(), corners.end(), [&](const Vector3& c) { return glm::distance(c, p) < 1e-5f; }))
+            corners.push_back(p);
+    }
+    return corners;
+}
+
 void AppendConvexPrint(const std::vector<Vector3>& flattened, std::vector<Vector3>& points,
                        std::vector<uint32_t>& indices, std::vector<Vector3>& hull) {
     hull.assign(flattened.begin(), flattened.end());

@@ -2,11 +2,16 @@
 // Shadow prints on the ground (render/ internal). No GL here, so the geometry
 // is testable headless.
 #include "platform/core/Math.h"
+#include "platform/render/Primitives.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace platform::render {
+
+// The distinct corners of a mesh (seams and poles repeat positions): all a
+// print needs of the shape.
+std::vector<Vector3> ShadowCorners(const MeshData& mesh);
 
 // Appends the print of one convex shape whose corners, already flattened onto
 // a level plane along the light, are `flattened` (all at one height): the

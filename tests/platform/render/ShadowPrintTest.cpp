@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -78,6 +79,22 @@ TEST(ShadowPrint, IsTheOutlineOfTheLitHalfFlattened) {
                 for (size_t k = 0; k < points.size(); ++k)
                     EXPECT_GE(Cross(points[k], points[(k + 1) % points.size()], p), -1e-4f) << s.name << ": a corner outside the print";
         }
+}
+
+TEST(ShadowPrint, CornersAreEachDistinctPositionOnce) {
+    struct Shape {
+        MeshData mesh;
+        size_t corners;
+    };
+    const Shape shapes[] = {{MakeBox(), 8}, {MakeSphere(8, 4), 8 * 3 + 2}, {MakeCylinder(8), 16 + 2}};
+    for (const Shape& s : shapes) {
+        const std::vector<Vector3> corners = ShadowCorners(s.mesh);
+        EXPECT_EQ(corners.size(), s.corners);
+        for (const Vertex& v : s.mesh.vertices) {
+            const Vector3 p(v.position[0], v.position[1], v.position[2]);
+            EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [&](const Vector3& c) { return glm::distance(c, p) < 1e-4f; }));
+        }
+    }
 }
 
 TEST(ShadowPrint, AppendsAfterWhatIsThereAndSkipsPrintsWithoutArea) {
