@@ -207,13 +207,12 @@ void AutoplayLog::Observe(long long shots) {
     // Hits: the player's arrows that stuck in an enemy, or where a horse stood
     // (an arrow that strikes a horse stays in the air where it struck). The
     // skills' strikes deal damage but are no arrows.
-    std::erase_if(arrows_, [](const platform::Ref<game::Arrow>& a) { return !a; });
+    // Gone arrows leave first: a new arrow may be made where a gone one was.
+    std::erase_if(arrows_, [](const auto& entry) { return !entry.second; });
     for (game::Arrow* a : FindObjectsOfType<game::Arrow>()) {
         if (!a->stuck() || !player || a->parentCharacter.Get() != player) continue;
         // Compared through Get(): the browser toolchain's clang finds Ref == pointer ambiguous.
-        if (std::any_of(arrows_.begin(), arrows_.end(), [&](const platform::Ref<game::Arrow>& r) { return r.Get() == a; }))
-            continue;
-        arrows_.emplace_back(a);
+        if (!arrows_.emplace(a, a).second) continue;
         if (StruckAFighter(*a)) Count([&](StageRow& r) { ++r.hits; });
     }
     // Damage dealt: every drop of an enemy's or a horse's health, skills included.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -96,7 +97,8 @@ private:
     float playerHealth_ = 0;
     bool playerDead_ = false;
     std::vector<Tracked> tracked_;
-    std::vector<platform::Ref<game::Arrow>> arrows_;  // the player's arrows already counted
+    // The player's arrows already counted, by address; the reference tells when one is gone.
+    std::unordered_map<const game::Arrow*, platform::Ref<game::Arrow>> arrows_;
 };
 
 }  // namespace app
