@@ -171,6 +171,32 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's world, without the work its step does for bodies that all sleep: a
+// sleeping body's predicted pose is where it is (its velocity is zero), and with
+// nothing awake there is no island to solve, none to put to sleep and no moving
+// kinematic body to wake one.
+class QuietWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) {
+                btDiscreteDynamicsWorld::solveConstraints(info);
+                return;
+            }
+    }
+};
+
 template <class T>
 inline void SwapRemove(std::vector<std::unique_ptr<T>>& list, T* item) {
     const size_t i = item->index;
@@ -202,7 +228,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
