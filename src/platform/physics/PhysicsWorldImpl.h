@@ -45,6 +45,7 @@ struct ColliderState {
     // Static and colliding with nothing (a tap target): Bullet's copy follows it only
     // when a cast looks (Flush), as nothing else can meet it.
     bool stale = false;
+    bool listed = false;  // in Impl::staleColliders (once at most)
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
     Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
     uint32_t scaleVersion = 0;    // the transform's scale version when builtScale was last compared
@@ -82,6 +83,7 @@ struct BodyState {
     // is the pose a step before, which gives its velocity. Casts and anything else
     // that reads Bullet's copy bring it up to date first (Flush).
     bool stale = false;
+    bool listed = false;       // in Impl::staleBodies (once at most)
     bool ownVelocity = false;  // its velocity is the one from previous to pending, not Bullet's
     btTransform pending = btTransform::getIdentity();
     btTransform previous = btTransform::getIdentity();
@@ -332,8 +334,7 @@ struct PhysicsWorld::Impl {
     void AddReach(const BodyState& b);
     bool Reachable(const BodyState& b, const btTransform& pose) const;
     void Flush(BodyState& b);
-    // Brings up to date the stale bodies a query in the box could meet (and every tap target).
-    void FlushWithin(const btVector3& lo, const btVector3& hi);
+    void FlushAll();
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
