@@ -187,7 +187,8 @@ TEST(HeadshotText, OverAFarHeadItStaysTallEnoughToRead) {
 TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
-        {"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 80}]},
+        {"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 80,
+            "CharacterBodies": [{"part": "Hero/Head", "partType": "Head"}]}], "children": [{"name": "Head"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Bar", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"type": "HealthBar", "hpBar": "Canvas/Bar"}]}]}
     ]})"), "");
@@ -205,6 +206,9 @@ TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
     EXPECT_FLOAT_EQ(bar->fillAmount, 0.75f);
     Player::Instance->Heal(200);
     EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+    // A blow that kills at once (a rider, a viking) empties it too.
+    Player::Instance->KillPlayer();
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0);
 }
 
 TEST(SliderCircle, ValueTurnsTheGaugeFrom45DegreesToMinus45) {

@@ -38,6 +38,7 @@ public:
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
+        if (s != localScale_) ScaleChanged();
         localScale_ = s;
         Changed();
     }
@@ -88,6 +89,10 @@ public:
     // saw knows the pose is as it left it without reading it again.
     // Reading it rebuilds nothing: every change counts up when it marks the subtree stale.
     uint32_t worldVersion() const { return version_; }
+    // The same for the world scale alone (this object's or an ancestor's scale, or
+    // its parent, changed): what an animated bone's collider checks each step
+    // without rebuilding the world pose it does not need.
+    uint32_t scaleVersion() const { return scaleVersion_; }
 
 private:
     friend class GameObject;
@@ -99,6 +104,7 @@ private:
         if (!stale_) MarkStale();
     }
     void MarkStale();
+    void ScaleChanged();
     void Refresh() const;
     const Matrix4& WorldToLocal() const;
 
@@ -117,6 +123,7 @@ private:
     mutable bool stale_ = false;
     mutable bool inverseStale_ = false;
     uint32_t version_ = 0;
+    uint32_t scaleVersion_ = 0;
 };
 
 }  // namespace platform

@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& cs) {
     }
     cs.offset = btTransform(btQuaternion::getIdentity(), Bt(signedScale * c.center));
     cs.builtScale = signedScale;
-    cs.scaleVersion = c.transform().worldVersion();
+    cs.scaleVersion = c.transform().scaleVersion();
 }
 
 void PhysicsWorld::Impl::ResolveCollider(ColliderState& cs) {
@@ -123,7 +123,7 @@ void PhysicsWorld::Impl::CheckColliders() {
         // A shape is built for its object's world scale: one that grew or shrank since
         // (an entrance that starts at scale 0, a shake) is built again.
         if (cs.active && !cs.dirty) {
-            const uint32_t version = c.transform().worldVersion();
+            const uint32_t version = c.transform().scaleVersion();
             if (version != cs.scaleVersion) {
                 cs.scaleVersion = version;
                 const Vector3 scale = c.transform().lossyScale();

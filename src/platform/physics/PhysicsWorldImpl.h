@@ -47,7 +47,7 @@ struct ColliderState {
     bool stale = false;
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
     Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
-    uint32_t scaleVersion = 0;    // the transform's world version when builtScale was last compared
+    uint32_t scaleVersion = 0;    // the transform's scale version when builtScale was last compared
 };
 
 struct BodyState {
@@ -227,6 +227,19 @@ struct PhysicsWorld::Impl {
     // those near but not touching, with their relative velocity when they came near.
     std::vector<PairKey> touching;
     std::vector<std::pair<PairKey, btVector3>> approaching;
+    // DispatchContacts' working lists, kept for their room: every contact point of
+    // the step, and the next step's touching and approaching pairs.
+    struct PointRec {
+        PairKey key;
+        uint32_t at;            // its place in Bullet's order
+        ColliderState* first;   // the lower id
+        ColliderState* second;
+        btVector3 onFirst, onSecond, normalToFirst;
+        float distance;
+    };
+    std::vector<PointRec> contactPoints;
+    std::vector<PairKey> touchingNext;
+    std::vector<std::pair<PairKey, btVector3>> approachingNext;
 
     int Group(int layer) const { return static_cast<int>(1u << (layer & 31)); }
     int Mask(int layer) const { return static_cast<int>(settings.collides[layer & 31]); }
