@@ -849,6 +849,10 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         DrawOpaque(view);
+        // A software renderer rasterises on its own threads once the commands
+        // are handed over: the solid meshes go now, and those threads draw
+        // them while this one flattens the shadows and lays out the interface.
+        glFlush();
         DrawShadows(view);
         DrawSky(view, skyFloor);
         glDepthMask(GL_TRUE);
