@@ -32,6 +32,10 @@ constexpr float kMinAge = 1.0f;      // game seconds
 constexpr float kLookEvery = 0.25f;  // game seconds
 constexpr int kStillLooks = 2;
 constexpr float kRestDrift = 0.05f;  // units
+// A body let go again (see Release) was at rest a moment ago: only the parts that
+// lost their support move, and a part falling, or tipping over an edge, moves
+// well over kRestDrift in its first look. It may freeze again after two looks.
+constexpr float kMinAgeLetGo = 2 * kLookEvery;
 // A frozen part may have rested on a body that goes when its centre is within
 // kNear of the box round that body's colliders and higher than the lowest of
 // their centres by kAbove: the bodies lying beside it on the ground stay frozen.
@@ -105,7 +109,7 @@ bool DestroyerCharacter::Settle(Settling& s, float dt) {
         s.seenAt[i] = now;
     }
     s.stillLooks = still ? s.stillLooks + 1 : 0;
-    if (s.age < kMinAge || s.stillLooks < kStillLooks) return false;
+    if (s.age < (s.letGo ? kMinAgeLetGo : kMinAge) || s.stillLooks < kStillLooks) return false;
     for (const Ref<Rigidbody>& part : s.parts)
         if (part) part->isKinematic = true;
     frozen_.push_back(std::move(s));
@@ -135,6 +139,7 @@ void DestroyerCharacter::Release(GameObject& going) {
             }
             f.age = f.sinceLook = 0;
             f.stillLooks = 0;
+            f.letGo = true;
             settling_.push_back(std::move(f));
             frozen_.erase(frozen_.begin() + static_cast<std::ptrdiff_t>(i--));
             released = true;

@@ -260,17 +260,24 @@ void PhysicsWorld::Impl::AddReach(const BodyState& b) {
     const btRigidBody& body = *b.body;
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (!proxy || !proxy->m_collisionFilterMask || b.colliders.empty()) return;
-    btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    btScalar pad = kReachMargin;
+    btScalar pad = kReachMargin + b.radius;
     // A sleeping body stays where it is until something wakes it; a kinematic body that
     // moves into it does, so it counts, standing still.
     if (body.isActive()) {
-        const btScalar turning = body.getAngularVelocity().length() * (hi - lo).length();
-        pad += (2 * body.getLinearVelocity().length() + turning + kReachSpeed) * lastStep;
+        const btScalar turning = body.getAngularVelocity().length() * b.radius;
+        pad += (2 * (body.getLinearVelocity().length() + turning) + kReachSpeed) * lastStep;
     }
+    const btVector3 centre = body.getWorldTransform() * b.localCentre;
     const btVector3 p(pad, pad, pad);
-    reaches.push_back({lo - p, hi + p, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask});
+    const Reach r{centre - p, centre + p, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask};
+    if (reaches.empty()) {
+        reachLo = r.lo;
+        reachHi = r.hi;
+    } else {
+        reachLo.setMin(r.lo);
+        reachHi.setMax(r.hi);
+    }
+    reaches.push_back(r);
 }
 
 bool PhysicsWorld::Impl::Reachable(const BodyState& b, const btTransform& pose) const {
@@ -278,11 +285,13 @@ bool PhysicsWorld::Impl::Reachable(const BodyState& b, const btTransform& pose) 
     const btRigidBody& body = *b.body;
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (!proxy || !proxy->m_collisionFilterMask) return false;
-    btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 centre = pose * b.localCentre;
+    const btVector3 half(b.radius, b.radius, b.radius);
+    btVector3 lo = centre - half, hi = centre + half;
     // Bullet's copy counts too: a pair found against it would be against where the body was.
     lo.setMin(proxy->m_aabbMin);
     hi.setMax(proxy->m_aabbMax);
+    if (!TestAabbAgainstAabb2(lo, hi, reachLo, reachHi)) return false;
     for (const Reach& r : reaches)
         if ((r.group & proxy->m_collisionFilterMask) && (proxy->m_collisionFilterGroup & r.mask) &&
             TestAabbAgainstAabb2(lo, hi, r.lo, r.hi))

@@ -104,7 +104,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (Access::State(c)) return;
     auto cs = std::make_unique<ColliderState>();
     cs->c = &c;
-    cs->id = Id(c);
+    cs->id = m.nextColliderId++;
     cs->index = m.colliders.size();
     Access::State(c) = cs.get();
     m.MarkCollider(cs.get());

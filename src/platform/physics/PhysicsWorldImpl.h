@@ -29,7 +29,7 @@ struct BodyState;
 
 struct ColliderState {
     Collider* c = nullptr;
-    uint64_t id = 0;
+    uint64_t id = 0;                  // in the order colliders joined this world, never reused
     size_t index = 0;                 // in Impl::colliders
     BodyState* body = nullptr;        // the body whose shape it is part of; null when static
     std::unique_ptr<btCollisionShape> shape;
@@ -89,6 +89,9 @@ struct BodyState {
     // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
     btTransform stepStart = btTransform::getIdentity();
     btScalar ccdThreshold = 0;
+    // A ball holding the shape, in the body's frame.
+    btVector3 localCentre{0, 0, 0};
+    btScalar radius = 0;
     int depth = 0;
     bool warnedMass = false;
 };
@@ -150,8 +153,6 @@ inline Quaternion Gl(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.
 inline btTransform Pose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 inline float Radians(float degrees) { return degrees * kPi / 180.f; }
 
-inline uint64_t Id(const Object& o) { return (static_cast<uint64_t>(o.HandleSlot()) << 32) | o.HandleGeneration(); }
-
 inline bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
            a.getBasis()[2] == b.getBasis()[2];
@@ -205,6 +206,10 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // Ids count within this world, not from the process's object slots, which other
+    // worlds before it left free in their own order: what is sorted by id (contacts,
+    // overlaps) comes in the same order however many worlds came before.
+    uint64_t nextColliderId = 1;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<JointState>> joints;
     std::vector<ColliderState*> dirtyColliders;
@@ -219,6 +224,7 @@ struct PhysicsWorld::Impl {
         int group, mask;
     };
     std::vector<Reach> reaches;
+    btVector3 reachLo, reachHi;  // the box round all of them
     std::vector<BodyState*> kinematicToSync;
     float lastStep = 0.02f;
     bool orderDirty = false;

@@ -164,7 +164,6 @@ GpuMesh UploadMesh(const MeshData& m) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
-    g.cpu = m;
     return g;
 }
 

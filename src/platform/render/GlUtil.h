@@ -19,7 +19,6 @@ GLuint LinkProgram(const char* vertexBody, const char* fragmentBody, std::string
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    MeshData cpu;  // the same triangles, for geometry gathered on the CPU (shadows)
 };
 GpuMesh UploadMesh(const MeshData& mesh);
 void FreeMesh(GpuMesh& mesh);

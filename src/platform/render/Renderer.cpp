@@ -5,10 +5,12 @@
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
 #include "platform/render/GlUtil.h"
+#include "platform/render/GroundMesh.h"
 #include "platform/render/Horizon.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Passes.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ShadowPrint.h"
 #include "platform/render/Textures.h"
 #include "platform/scene/Light.h"
 #include "platform/scene/MeshRenderer.h"
@@ -29,8 +31,12 @@ namespace {
 // a fragment program is paid for at every pixel, while the shapes' vertices are
 // few (the ground is a grid for it). INSTANCED takes each mesh's placement and
 // colour from per-instance attributes: many copies of one shape go in one draw,
-// their colour finished at the vertices too.
+// their colour finished at the vertices too. TILED is the ground with its tiles'
+// shades in the vertices (see GroundMesh), finished at the vertices as well.
 constexpr const char* kMeshVertex = R"(
+#if defined(INSTANCED) || defined(TILED)
+#define FINISHED 1
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
@@ -50,11 +56,18 @@ layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-out vec4 vColor;
 #else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec3 uUnitHalf;
+#endif
+#ifdef TILED
+layout(location = 2) in float aTile;
+uniform vec4 uColor;
+#endif
+#ifdef FINISHED
+out vec4 vColor;
+#else
 // What the surface's colour is multiplied by (sky, ground and sun), what is
 // added to it (highlight and rim) and how much fog covers it.
 out vec3 vLight;
@@ -87,8 +100,11 @@ void main() {
     float r = 1.0 - max(dot(n, toEye), 0.0);
     float gloss = (h8 * h8 * h8 + r * r * r) * 0.18;  // a highlight to the 24th power, a rim cubed
     float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-#ifdef INSTANCED
+#if defined(INSTANCED)
     vColor = vec4(mix(iColor.rgb * light + vec3(gloss), uFogColor, fog * fog), iColor.a);
+#elif defined(TILED)
+    float near = clamp(1.0 - (distance - TILE_FADE_FROM) / TILE_FADE_OVER, 0.0, 1.0);
+    vColor = vec4(mix(uColor.rgb * (1.0 + aTile * 0.07 * near) * light + vec3(gloss), uFogColor, fog * fog), uColor.a);
 #else
     vLight = light;
     vGloss = gloss;
@@ -100,14 +116,17 @@ void main() {
 #ifdef GROUND
     vGround = world.xz;
     // The tiles fade with distance, before they shrink below a pixel and shimmer.
-    vNear = clamp(1.0 - (distance - 10.0) / 18.0, 0.0, 1.0);
+    vNear = clamp(1.0 - (distance - TILE_FADE_FROM) / TILE_FADE_OVER, 0.0, 1.0);
 #endif
 #endif
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-#ifdef INSTANCED
+#if defined(INSTANCED) || defined(TILED)
+#define FINISHED 1
+#endif
+#ifdef FINISHED
 in vec4 vColor;
 #else
 in vec3 vLight;
@@ -128,7 +147,8 @@ in float vNear;
 layout(location = 0) out vec4 outColor;
 
 // Variants (defined when the program is built): EFFECTS for dissolve and shine,
-// GROUND for the ground's tiles, FLAT for shadows. One that may discard loses
+// GROUND for the ground's tiles worked out here (a ground not level and square
+// to the world's axes), FLAT for shadows. One that may discard loses
 // the early depth test, so most meshes take the plain one.
 #ifdef EFFECTS
 float Hash(vec3 p) {
@@ -150,7 +170,7 @@ float Noise(vec3 x) {
 void main() {
 #if defined(FLAT)
     outColor = uColor;
-#elif defined(INSTANCED)
+#elif defined(FINISHED)
     outColor = vColor;
 #else
     vec3 base = uColor.rgb;
@@ -232,6 +252,21 @@ View FindView(int width, int height) {
     return v;
 }
 
+// The world box a ground's unit box or plane fills when its placement keeps
+// it level and square to the world's axes (its tiles then follow its cells);
+// false otherwise.
+bool LevelArea(const Matrix4& model, bool box, GroundArea& area) {
+    const float scale = std::max({std::fabs(model[0][0]), std::fabs(model[1][1]), std::fabs(model[2][2])});
+    const float slack = scale * 1e-5f;
+    const bool square = std::fabs(model[0][1]) <= slack && std::fabs(model[0][2]) <= slack && std::fabs(model[1][0]) <= slack &&
+                        std::fabs(model[1][2]) <= slack && std::fabs(model[2][0]) <= slack && std::fabs(model[2][1]) <= slack;
+    if (!square || model[1][1] <= 0 || model[0][3] != 0 || model[1][3] != 0 || model[2][3] != 0 || model[3][3] != 1) return false;
+    const Vector3 half = Vector3(std::fabs(model[0][0]), box ? model[1][1] : 0.f, std::fabs(model[2][2])) * 0.5f;
+    const Vector3 centre(model[3]);
+    area = {centre - half, centre + half};
+    return true;
+}
+
 // Frustum planes (a, b, c, d with inside a·p + d >= 0) of a view-projection matrix.
 struct Frustum {
     Vector4 planes[6];
@@ -257,8 +292,15 @@ struct Frustum {
 constexpr float kLowDetailPixels = 14;
 constexpr float kTinyDetailPixels = 5;
 
-// Cells along each side of the ground's top.
+// Cells along each side of the ground's top (a ground drawn with its tiles worked out per pixel).
 constexpr int kGroundCells = 40;
+
+// The tiles fade with distance, before they shrink below a pixel and shimmer:
+// whole from the eye to the first figure, gone after the two added.
+constexpr float kTileFadeFrom = 10, kTileFadeOver = 18;
+// The ground's mesh is built for an eye; it serves while the eye stays this
+// near, its tiles whole that much beyond where they fade out.
+constexpr float kGroundEyeSlack = 2;
 
 const Vector3 kClear{0.80f, 0.88f, 0.95f};
 
@@ -269,8 +311,10 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, unitHalf = -1, color = -1, light = -1, lightColor = -1,
           ambientSky = -1, ambientGround = -1, eye = -1, dissolve = -1, shine = -1, fogColor = -1, fogRange = -1;
-    bool Build(const char* defines, std::string& error) {
-        id = LinkProgram((std::string(defines) + kMeshVertex).c_str(), (std::string(defines) + kMeshFragment).c_str(), error);
+    bool Build(const char* variant, std::string& error) {
+        const std::string defines = variant + ("#define TILE_FADE_FROM " + std::to_string(kTileFadeFrom) +
+                                               "\n#define TILE_FADE_OVER " + std::to_string(kTileFadeOver) + "\n");
+        id = LinkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str(), error);
         if (!id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = loc("uModel");
@@ -298,8 +342,9 @@ struct MeshProgram {
 struct Renderer::Impl {
     bool ready = false;
     // Plain lit meshes (one at a time, and many copies of one shape at once),
-    // the ground, meshes dissolving or shining, and shadows.
-    MeshProgram lit, litInstanced, ground, effects, flat;
+    // the ground (level and square to the axes, or not), meshes dissolving or
+    // shining, and shadows.
+    MeshProgram lit, litInstanced, tiled, ground, effects, flat;
     // Per-instance data of the frame's instanced draws: model matrix, normal matrix, colour.
     struct Instance {
         float model[16];
@@ -313,12 +358,21 @@ struct Renderer::Impl {
     // renderer every triangle counts.
     GpuMesh box, plane, sphere, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
     // The ground's box or plane with its top cut into a grid, so the light and
-    // fog worked out at its vertices follow the distance across it.
+    // fog worked out at its vertices follow the distance across it (a ground
+    // turned off the world's axes, its tiles worked out per pixel).
     GpuMesh groundBox, groundPlane;
+    // A level ground square to the axes in world space, its tiles in the
+    // vertices, built for the eye at `tiledEye`.
+    GpuMesh tiledGround;
+    GroundArea tiledArea;
+    Vector3 tiledEye{0};
+    std::vector<GroundVertex> tiledVertices;
+    std::vector<uint32_t> tiledIndices;
     std::map<int, GpuMesh> capsules;  // by straight half-length in twentieths of the radius, and detail
     // Shadows need only a rough outline, and only on the CPU.
-    MeshData sphereShadow = MakeSphere(8, 4), cylinderShadow = MakeCylinder(8);
-    std::map<int, MeshData> capsuleShadows;  // keyed as capsules
+    std::vector<Vector3> boxShadow = ShadowCorners(MakeBox()), planeShadow = ShadowCorners(MakePlane()),
+                         sphereShadow = ShadowCorners(MakeSphere(8, 4)), cylinderShadow = ShadowCorners(MakeCylinder(8));
+    std::map<int, std::vector<Vector3>> capsuleShadows;  // keyed as capsules
     Batch batch;
     Textures textures;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -329,7 +383,7 @@ struct Renderer::Impl {
 
     struct Item {
         const GpuMesh* mesh;
-        const MeshData* shadow;  // a coarse one: a print on the ground needs no detail
+        const std::vector<Vector3>* shadow;  // the corners of a coarse shape: a print on the ground needs no detail
         Matrix4 model;
         Vector3 unitHalf;
         const MeshRenderer* source;
@@ -339,7 +393,7 @@ struct Renderer::Impl {
     std::vector<Item> opaque, blended;
     // Every shadow of the frame, flattened on the CPU, goes to the GPU as one draw.
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
-    std::vector<Vector3> shadowPoints, shadowWorld;
+    std::vector<Vector3> shadowPoints, shadowFlat, shadowHull;
     std::vector<uint32_t> shadowIndices;
     // Height of the ground that receives shadows (the top of the first shown plane or box
     // tagged "Ground"); none: no shadows.
@@ -349,10 +403,10 @@ struct Renderer::Impl {
     ~Impl() {
         if (!ready) return;
         for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
-                           &groundBox, &groundPlane})
+                           &groundBox, &groundPlane, &tiledGround})
             FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
-        for (MeshProgram* p : {&lit, &litInstanced, &ground, &effects, &flat}) p->Free();
+        for (MeshProgram* p : {&lit, &litInstanced, &tiled, &ground, &effects, &flat}) p->Free();
         if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
         for (GLuint b : {shadowVbo, shadowIbo, instanceVbo})
             if (b) glDeleteBuffers(1, &b);
@@ -426,11 +480,44 @@ struct Renderer::Impl {
                                                         : MakeCapsule(h, 24, 8));
     }
 
-    const MeshData& CapsuleShadow(float halfStraight) {
+    // The tiled ground's mesh for this area and eye: the one last built while
+    // the eye stays near where it was built for.
+    const GpuMesh& TiledGround(const GroundArea& area, const Vector3& eye) {
+        if (tiledGround.vao && area == tiledArea && glm::distance(eye, tiledEye) <= kGroundEyeSlack) return tiledGround;
+        BuildGroundMesh(area, eye, kTileFadeFrom + kTileFadeOver + kGroundEyeSlack, tiledVertices, tiledIndices);
+        tiledArea = area;
+        tiledEye = eye;
+        if (!tiledGround.vao) {
+            glGenVertexArrays(1, &tiledGround.vao);
+            glGenBuffers(1, &tiledGround.vbo);
+            glGenBuffers(1, &tiledGround.ibo);
+            glBindVertexArray(tiledGround.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, tiledGround.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tiledGround.ibo);
+            const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), at(offsetof(GroundVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), at(offsetof(GroundVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), at(offsetof(GroundVertex, tile)));
+        }
+        glBindVertexArray(tiledGround.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, tiledGround.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tiledVertices.size() * sizeof(GroundVertex)),
+                     tiledVertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tiledIndices.size() * sizeof(uint32_t)),
+                     tiledIndices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        tiledGround.count = static_cast<GLsizei>(tiledIndices.size());
+        return tiledGround;
+    }
+
+    const std::vector<Vector3>& CapsuleShadow(float halfStraight) {
         const int steps = std::clamp(static_cast<int>(std::lround(halfStraight * 20.f)), 0, 2000);
         auto it = capsuleShadows.find(steps);
         if (it != capsuleShadows.end()) return it->second;
-        return capsuleShadows[steps] = MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2);
+        return capsuleShadows[steps] = ShadowCorners(MakeCapsule(static_cast<float>(steps) / 20.f, 8, 2));
     }
 
     // The screen height (pixels) below which every view ray goes down: with a
@@ -500,13 +587,13 @@ struct Renderer::Impl {
             switch (mr->shape) {
                 case MeshRenderer::Shape::Box:
                     item.mesh = isGround ? &groundBox : &box;
-                    item.shadow = &box.cpu;
+                    item.shadow = &boxShadow;
                     shape = glm::scale(Matrix4(1), mr->size);
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Plane:
                     item.mesh = isGround ? &groundPlane : &plane;
-                    item.shadow = &plane.cpu;
+                    item.shadow = &planeShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->size.x, 1, mr->size.z));
                     item.unitHalf = Vector3(0.5f);
                     break;
@@ -535,6 +622,12 @@ struct Renderer::Impl {
             if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
             const bool effect = mr->dissolve > 0 || (mr->shine > 0 && mr->shine < 1);
             item.program = effect ? &effects : isGround ? &ground : &lit;
+            GroundArea area;
+            if (isGround && !effect && LevelArea(item.model, mr->shape == MeshRenderer::Shape::Box, area)) {
+                item.mesh = &TiledGround(area, view.info.eye);
+                item.model = Matrix4(1);  // built in world space
+                item.program = &tiled;
+            }
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
         // Solid ones near to far, so the depth test turns away what they hide before it is shaded.
@@ -641,7 +734,7 @@ struct Renderer::Impl {
     }
 
     void DrawMeshList(const View& view, const std::vector<Item>& items) {
-        for (const MeshProgram* p : {&lit, &ground, &effects}) SetView(*p, view);
+        for (const MeshProgram* p : {&lit, &tiled, &ground, &effects}) SetView(*p, view);
         const MeshProgram* current = nullptr;
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -686,7 +779,6 @@ struct Renderer::Impl {
         flatten[3] = Vector4(L.x / L.y * h, h, L.z / L.y * h, 1);
         shadowPoints.clear();
         shadowIndices.clear();
-        std::vector<Vector3>& world = shadowWorld;
         for (const Item& it : opaque) {
             const MeshRenderer& mr = *it.source;
             if (mr.shape == MeshRenderer::Shape::Plane || mr.dissolve > 0 || mr.gameObject().CompareTag("Ground")) continue;
@@ -694,22 +786,10 @@ struct Renderer::Impl {
             const Vector3 centre(it.model * Vector4(0, 0, 0, 1));
             const float up = glm::length(Vector3(it.model[1])) * it.unitHalf.y;
             if (centre.y < groundY || (centre.y - groundY < 0.05f && up < 0.05f)) continue;
-            const MeshData& shape = *it.shadow;
-            const auto first = static_cast<uint32_t>(shadowPoints.size());
-            world.clear();
-            for (const Vertex& v : shape.vertices) {
-                world.emplace_back(it.model * Vector4(v.position[0], v.position[1], v.position[2], 1));
-                shadowPoints.emplace_back(flatten * Vector4(world.back(), 1));
-            }
-            // A closed convex shape's print is that of its half lit by the light: the other half's
-            // triangles fall on the same spot. (A mirrored transform turns the winding over.)
-            const float outward = glm::determinant(glm::mat3(it.model)) < 0 ? -1.f : 1.f;
-            for (size_t t = 0; t + 2 < shape.indices.size(); t += 3) {
-                const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
-                const Vector3 n = glm::cross(world[b] - world[a], world[c] - world[a]) * outward;
-                if (glm::dot(n, L) > 0) continue;
-                shadowIndices.insert(shadowIndices.end(), {first + a, first + b, first + c});
-            }
+            const Matrix4 toGround = flatten * it.model;
+            shadowFlat.clear();
+            for (const Vector3& p : *it.shadow) shadowFlat.emplace_back(toGround * Vector4(p, 1));
+            AppendConvexPrint(shadowFlat, shadowPoints, shadowIndices, shadowHull);
         }
         if (shadowIndices.empty()) return;
         if (!shadowVao) {
@@ -797,9 +877,9 @@ Renderer::~Renderer() = default;
 bool Renderer::Init(std::string& error) {
     Impl& m = *impl_;
     if (!m.lit.Build("", error) || !m.litInstanced.Build("#define INSTANCED 1\n", error) ||
-        !m.ground.Build("#define GROUND 1\n", error) ||
+        !m.tiled.Build("#define TILED 1\n", error) || !m.ground.Build("#define GROUND 1\n", error) ||
         !m.effects.Build("#define EFFECTS 1\n", error) || !m.flat.Build("#define FLAT 1\n", error) || !m.batch.Init(error)) {
-        for (MeshProgram* p : {&m.lit, &m.litInstanced, &m.ground, &m.effects, &m.flat}) p->Free();
+        for (MeshProgram* p : {&m.lit, &m.litInstanced, &m.tiled, &m.ground, &m.effects, &m.flat}) p->Free();
         return false;
     }
     m.box = UploadMesh(MakeBox());
