@@ -307,10 +307,23 @@ void PhysicsWorld::Impl::Flush(BodyState& b) {
     if (body.getBroadphaseHandle()) world.updateSingleAabb(&body);
 }
 
-void PhysicsWorld::Impl::FlushAll() {
-    for (BodyState* b : staleBodies)
-        if (b->stale) Flush(*b);
-    staleBodies.clear();
+void PhysicsWorld::Impl::FlushWithin(const btVector3& lo, const btVector3& hi) {
+    // Those Bullet has, or should have, in the box: a query there must find them where
+    // they are and not where they were. The rest may stay behind.
+    const btVector3 margin(kReachMargin, kReachMargin, kReachMargin);
+    for (BodyState* b : staleBodies) {
+        if (!b->stale) continue;
+        const btVector3 centre = b->pending * b->localCentre;
+        const btVector3 half(b->radius, b->radius, b->radius);
+        btVector3 blo = centre - half - margin, bhi = centre + half + margin;
+        if (const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
+            blo.setMin(proxy->m_aabbMin);
+            bhi.setMax(proxy->m_aabbMax);
+        }
+        if (TestAabbAgainstAabb2(blo, bhi, lo, hi)) Flush(*b);
+    }
+    std::erase_if(staleBodies, [](const BodyState* b) { return !b->stale; });
+    // Tap targets are few: all of them.
     for (ColliderState* cs : staleColliders)
         if (cs->stale) FlushStatic(*cs);
     staleColliders.clear();

@@ -306,7 +306,8 @@ struct PhysicsWorld::Impl {
     void AddReach(const BodyState& b);
     bool Reachable(const BodyState& b, const btTransform& pose) const;
     void Flush(BodyState& b);
-    void FlushAll();
+    // Brings up to date the stale bodies a query in the box could meet (and every tap target).
+    void FlushWithin(const btVector3& lo, const btVector3& hi);
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();

@@ -192,11 +192,12 @@ TEST(Bodies, AKinematicBodyOutOfReachIsFoundWhereItWentAndPushesAtItsOwnSpeed) {
     EXPECT_NEAR(glm::length(paddle.angularVelocity()), 0, 1e-4f);
     const float x = w.Find("Paddle")->transform.position().x;
     ASSERT_NEAR(x, -14, 0.1f);
+    // Where it started first: that is where Bullet's copy was left.
     RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, Physics::Infinity, hit));
     ASSERT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, Physics::Infinity, hit));
     EXPECT_EQ(hit.gameObject.Get(), w.Find("Paddle"));
     EXPECT_NEAR(hit.point.x, x, 0.1f) << "where the last step left it";
-    EXPECT_FALSE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, Physics::Infinity, hit));
 
     Rigidbody& ball = BodyOf(w, "Ball");
     EXPECT_EQ(ball.velocity(), Vector3(0));
