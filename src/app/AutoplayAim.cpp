@@ -31,10 +31,18 @@ Controls ControlsFor(const AimProblem& p, float pixels) {
     return {rule::Elevation(rule::Pitch(start, end, 0)), rule::Draw(d)};
 }
 
-float MissWith(const AimProblem& p, const Controls& c, float* flightTime) {
-    const Vector3 v = rule::Launch(p.muzzle, p.aimPoint, c.elevation, c.draw);
-    const Vector3 flat(p.hitPoint.x - p.muzzle.x, 0, p.hitPoint.z - p.muzzle.z);
-    const float range = glm::length(flat);
+// What every drag of one problem shares: the flat direction of the shot and the distance to go.
+struct Course {
+    Vector3 direction;
+    float range;
+    explicit Course(const AimProblem& p)
+        : direction(rule::AimDirection(p.muzzle, p.aimPoint)),
+          range(glm::length(Vector3(p.hitPoint.x - p.muzzle.x, 0, p.hitPoint.z - p.muzzle.z))) {}
+};
+
+float MissWith(const AimProblem& p, const Course& course, const Controls& c, float* flightTime) {
+    const Vector3 v = rule::LaunchAlong(course.direction, c.elevation, c.draw);
+    const float range = course.range;
     const float speed = std::sqrt(v.x * v.x + v.z * v.z);
     if (speed < 1e-4f) return kFarBelow;
     const float t = range / speed;
@@ -46,10 +54,14 @@ float MissWith(const AimProblem& p, const Controls& c, float* flightTime) {
 }  // namespace
 
 float MissFor(const AimProblem& p, float pixels, float* flightTime) {
-    return MissWith(p, ControlsFor(p, pixels), flightTime);
+    return MissWith(p, Course(p), ControlsFor(p, pixels), flightTime);
 }
 
 AimSolution SolveDrag(const AimProblem& p) {
+    const Course course(p);
+    auto missFor = [&](float pixels, float* flightTime = nullptr) {
+        return MissWith(p, course, ControlsFor(p, pixels), flightTime);
+    };
     AimSolution best;
     std::optional<float> bestSlope;
     float nearest = kFarBelow;
@@ -58,19 +70,19 @@ AimSolution SolveDrag(const AimProblem& p) {
         bestSlope = std::abs(slope);
         best.reaches = true;
         best.pixels = pixels;
-        best.miss = MissFor(p, pixels, &best.flightTime);
+        best.miss = missFor(pixels, &best.flightTime);
     };
     float prevX = -p.maxUp;
     Controls prevControls = ControlsFor(p, prevX);
-    float prevY = MissWith(p, prevControls, nullptr);
+    float prevY = MissWith(p, course, prevControls, nullptr);
     for (float x = -p.maxUp + kScanStep; x <= p.maxDown + 1e-3f; x += kScanStep) {
         const Controls controls = ControlsFor(p, x);
-        const float y = controls == prevControls ? prevY : MissWith(p, controls, nullptr);
+        const float y = controls == prevControls ? prevY : MissWith(p, course, controls, nullptr);
         if (std::abs(y) < std::abs(nearest)) {
             nearest = y;
             if (!best.reaches) {
                 best.pixels = x;
-                best.miss = MissFor(p, x, &best.flightTime);
+                best.miss = missFor(x, &best.flightTime);
             }
         }
         if ((prevY <= 0) != (y <= 0) && prevY > kFarBelow && y > kFarBelow) {
@@ -78,7 +90,7 @@ AimSolution SolveDrag(const AimProblem& p) {
             float lo = prevX, hi = x, ylo = prevY;
             for (int i = 0; i < 24; ++i) {
                 const float mid = 0.5f * (lo + hi);
-                const float ym = MissFor(p, mid);
+                const float ym = missFor(mid);
                 if ((ym <= 0) == (ylo <= 0)) {
                     lo = mid;
                     ylo = ym;
@@ -87,7 +99,7 @@ AimSolution SolveDrag(const AimProblem& p) {
                 }
             }
             // The elevation is a whole number, so the miss can jump across zero: take the nearer side.
-            consider(std::abs(MissFor(p, lo)) <= std::abs(MissFor(p, hi)) ? lo : hi, (y - prevY) / (x - prevX));
+            consider(std::abs(missFor(lo)) <= std::abs(missFor(hi)) ? lo : hi, (y - prevY) / (x - prevX));
         }
         prevX = x;
         prevY = y;

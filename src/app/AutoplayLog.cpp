@@ -27,9 +27,10 @@ namespace {
 constexpr float kHorseReach = 1.3f;
 
 // The stage label a person reads on the level's HUD; empty where it shows none.
-std::string StageLabel() {
+const std::string& StageLabel() {
+    static const std::string none;
     const game::SpawnManager* spawner = game::SpawnManager::Instance.Get();
-    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : "";
+    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : none;
 }
 
 // Where a stuck arrow ended: in an enemy's body part, or against a horse.
@@ -149,11 +150,15 @@ void AutoplayLog::Observe(long long shots) {
 
     // Which stage is on: the level scene and its label. A new one closes the last as cleared.
     if (player && !player->isDead && !afterLastWorld_) {
-        const std::string world = SceneManager::GetActiveSceneName();
-        const std::string stage = StageLabel();
-        if (!open_ || rows_.back().world != world || rows_.back().stage != stage) {
+        // Every level scene makes its own player: the scene is looked up again only with a new one.
+        if (scenePlayer_.Get() != player) {
+            scenePlayer_ = player;
+            scene_ = SceneManager::GetActiveSceneName();
+        }
+        const std::string& stage = StageLabel();
+        if (!open_ || rows_.back().world != scene_ || rows_.back().stage != stage) {
             Close("cleared");
-            Open(world, stage);
+            Open(scene_, stage);
         }
     } else if (!player && open_) {
         Close("left");  // to the menu with the stage unfinished

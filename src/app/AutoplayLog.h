@@ -93,6 +93,8 @@ private:
     bool afterLastWorld_ = false; // every world complete: no further stage rows
     platform::Ref<platform::Component> stats_;
     int kills_ = 0, headshots_ = 0;
+    platform::Ref<platform::Component> scenePlayer_;  // the player of the scene named `scene_`
+    std::string scene_;
     platform::Ref<platform::Component> player_;
     float playerHealth_ = 0;
     bool playerDead_ = false;
