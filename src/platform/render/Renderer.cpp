@@ -288,9 +288,12 @@ struct Frustum {
 };
 
 // Round shapes with a smaller on-screen radius (pixels) take the coarse meshes,
-// and the coarsest below the second figure (a far goblin's limbs).
+// and the coarsest below the second figure (a far goblin's limbs). Spheres up
+// to the third (the trees' crowns across the arena) take a middle one: its
+// outline is still within a pixel of the round one.
 constexpr float kLowDetailPixels = 14;
 constexpr float kTinyDetailPixels = 5;
+constexpr float kMidSpherePixels = 60;
 
 // Cells along each side of the ground's top (a ground drawn with its tiles worked out per pixel).
 constexpr int kGroundCells = 40;
@@ -353,10 +356,10 @@ struct Renderer::Impl {
     };
     std::vector<Instance> instances;
     GLuint instanceVbo = 0;
-    // Round shapes come in three levels of detail: a shape a few pixels across
-    // (a preview dot, a far head) needs few triangles, and on a software
-    // renderer every triangle counts.
-    GpuMesh box, plane, sphere, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
+    // Round shapes come in three levels of detail (spheres in four): a shape a
+    // few pixels across (a preview dot, a far head) needs few triangles, and on
+    // a software renderer every triangle counts.
+    GpuMesh box, plane, sphere, sphereMid, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
     // The ground's box or plane with its top cut into a grid, so the light and
     // fog worked out at its vertices follow the distance across it (a ground
     // turned off the world's axes, its tiles worked out per pixel).
@@ -402,7 +405,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
+        for (GpuMesh* g : {&box, &plane, &sphere, &sphereMid, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
                            &groundBox, &groundPlane, &tiledGround})
             FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
@@ -598,7 +601,7 @@ struct Renderer::Impl {
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
-                    item.mesh = detail == 2 ? &sphereTiny : detail == 1 ? &sphereLow : &sphere;
+                    item.mesh = detail == 2 ? &sphereTiny : detail == 1 ? &sphereLow : pixels < kMidSpherePixels ? &sphereMid : &sphere;
                     item.shadow = &sphereShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
@@ -903,6 +906,7 @@ bool Renderer::Init(std::string& error) {
     m.groundBox = UploadMesh(MakeBox(kGroundCells));
     m.groundPlane = UploadMesh(MakePlane(kGroundCells));
     m.sphere = UploadMesh(MakeSphere(24, 16));
+    m.sphereMid = UploadMesh(MakeSphere(20, 12));
     m.sphereLow = UploadMesh(MakeSphere(10, 6));
     m.sphereTiny = UploadMesh(MakeSphere(6, 4));
     m.cylinder = UploadMesh(MakeCylinder(24));
