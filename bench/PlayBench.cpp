@@ -3,6 +3,8 @@
 // of ScriptedFight.h:
 //  - the busy fight, 600 s of game time (target: 2000x or more);
 //  - the idle arena: the scene as it loads, nobody shooting, 600 s (5000x);
+//  - the empty arena: no enemy and no shot, 600 s: the floor of a frame in which
+//    nothing but the archer's own idle animation moves;
 //  - the memory of a long fight: the busy fight for two hours of game time,
 //    with the resident size after 10 minutes and at the end (32 MB at most, flat).
 #include "ScriptedFight.h"
@@ -26,14 +28,15 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void PlayRuns(benchmark::State& state, bool busy, double seconds, int maxWaves = 0) {
+void PlayRuns(benchmark::State& state, bench::ScriptedFight::Kind kind, double seconds, int maxWaves = 0) {
+    const bool busy = kind == bench::ScriptedFight::Kind::Busy;
     using Clock = std::chrono::steady_clock;
     double wall = 0, cpu = 0, played = 0;
     int shots = 0, spawned = 0, waves = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const std::clock_t c0 = std::clock();
-        bench::ScriptedFight fight(busy, maxWaves);
+        bench::ScriptedFight fight(kind, maxWaves);
         if (!fight.ok()) return state.SkipWithError(fight.error.c_str());
         fight.Play(seconds);
         fight.world.reset();
@@ -55,17 +58,23 @@ void PlayRuns(benchmark::State& state, bool busy, double seconds, int maxWaves =
 }
 
 // Target: 2000x real time or more.
-void BM_PlayBusyGoblin600s(benchmark::State& state) { PlayRuns(state, true, 600); }
+using Kind = bench::ScriptedFight::Kind;
+
+void BM_PlayBusyGoblin600s(benchmark::State& state) { PlayRuns(state, Kind::Busy, 600); }
 BENCHMARK(BM_PlayBusyGoblin600s)->Unit(benchmark::kMillisecond);
 
 // The fight as first measured on the arena with three goblins placed in it: one
 // wave, then the shots go on into the bodies.
-void BM_PlayOneWaveGoblin600s(benchmark::State& state) { PlayRuns(state, true, 600, 1); }
+void BM_PlayOneWaveGoblin600s(benchmark::State& state) { PlayRuns(state, Kind::Busy, 600, 1); }
 BENCHMARK(BM_PlayOneWaveGoblin600s)->Unit(benchmark::kMillisecond);
 
 // Target: 5000x real time or more.
-void BM_PlayIdleArena600s(benchmark::State& state) { PlayRuns(state, false, 600); }
+void BM_PlayIdleArena600s(benchmark::State& state) { PlayRuns(state, Kind::Idle, 600); }
 BENCHMARK(BM_PlayIdleArena600s)->Unit(benchmark::kMillisecond);
+
+// No target: what a frame costs when nothing is there to move.
+void BM_PlayEmptyArena600s(benchmark::State& state) { PlayRuns(state, Kind::Empty, 600); }
+BENCHMARK(BM_PlayEmptyArena600s)->Unit(benchmark::kMillisecond);
 
 // Target: 32 MB or less, and no growth from 10 minutes to two hours.
 void BM_PlayMemoryOfATwoHourFight(benchmark::State& state) {

@@ -6,7 +6,8 @@
 // bodies that still lie there); the player shoots every 1.25 s (press, drag,
 // release, as a finger does) and cannot lose. Without `busy` it is the scene as
 // it loads, nobody shooting. With `maxWaves` the fight stops sending waves after
-// that many (the player shoots on).
+// that many (the player shoots on). The empty arena is the staged one with no
+// wave and no shot: only the archer's own idle animation moves.
 #include "BenchSupport.h"
 #include "combat/Player.h"
 #include "enemies/Enemy.h"
@@ -45,7 +46,9 @@ public:
     int shots = 0, spawned = 0, waves = 0;
     std::string error;
 
-    explicit ScriptedFight(bool busy, int maxWaves = 0) : busy_(busy), maxWaves_(maxWaves) {
+    enum class Kind { Busy, Idle, Empty };
+    explicit ScriptedFight(bool busy, int maxWaves = 0) : ScriptedFight(busy ? Kind::Busy : Kind::Idle, maxWaves) {}
+    explicit ScriptedFight(Kind kind, int maxWaves = 0) : busy_(kind == Kind::Busy), maxWaves_(maxWaves) {
         Debug::SetQuiet(true);
         EngineOptions o = bench::Options();
         o.dataDir = ARCHERY_SOURCE_DATA;
@@ -64,7 +67,7 @@ public:
             Fail();
             return;
         }
-        if (busy_ && !Stage()) {
+        if (kind != Kind::Idle && !Stage()) {
             Fail();
             return;
         }

@@ -17,8 +17,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ScreenRect.h"
-#include "platform/ui/UiInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +113,7 @@ bool AutoplayBot::Reacted(const std::string& situation) {
 }
 
 void AutoplayBot::BeforeFrame(Session& session) {
+    screen_.Clear();
     TrackMotion();
     if (ContinueGesture(session)) return;
     // A person glances at the screen's buttons a few times a second, not every frame.
@@ -177,33 +176,13 @@ bool AutoplayBot::ContinueGesture(Session& session) {
 
 // ---------------------------------------------------------------- screens
 
-std::vector<Button*> AutoplayBot::BoundButtons(const std::string& operation) {
-    std::vector<Button*> out;
-    for (Button* b : FindObjectsOfType<Button>()) {
-        if (!b->IsInteractable()) continue;
-        const bool bound = std::any_of(b->onClick.begin(), b->onClick.end(),
-                                       [&](const ButtonBinding& binding) { return binding.operation == operation; });
-        if (!bound) continue;
-        const ScreenRect* rect = b->gameObject().GetComponent<ScreenRect>();
-        if (rect && rect->canvas() != nullptr) out.push_back(b);
-    }
+std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) {
+    std::vector<Button*> out = screen_.Bound(operation);
+    std::erase_if(out, [&](Button* b) { return !screen_.OnTop(*b); });
     return out;
 }
 
-bool AutoplayBot::OnTop(Button& b) {
-    // What a person can press: the button itself is on top at its centre.
-    return UiInput::ButtonAt(CentreOf(b)) == &b;
-}
-
-Vector2 AutoplayBot::CentreOf(Button& b) { return b.gameObject().GetComponent<ScreenRect>()->screenRect().center(); }
-
-std::vector<Button*> AutoplayBot::ButtonsFor(const std::string& operation) const {
-    std::vector<Button*> out = BoundButtons(operation);
-    std::erase_if(out, [](Button* b) { return !OnTop(*b); });
-    return out;
-}
-
-Button* AutoplayBot::ButtonFor(const std::string& operation) const {
+Button* AutoplayBot::ButtonFor(const std::string& operation) {
     const std::vector<Button*> all = ButtonsFor(operation);
     return all.empty() ? nullptr : all.front();
 }
@@ -212,7 +191,7 @@ bool AutoplayBot::PressButtons(Session& session) {
     // True once the tap is made, after a person's reaction to the button.
     auto tapped = [&](Button* b, const std::string& why) {
         if (!Reacted(why + ":" + b->gameObject().name)) return false;
-        Tap(session, CentreOf(*b));
+        Tap(session, AutoplayScreen::CentreOf(*b));
         return true;
     };
     auto press = [&](Button* b, const std::string& why) {
@@ -284,11 +263,11 @@ bool AutoplayBot::UseSkills(Session& session) {
     // screen over it) is looked at when the finger is about to go down, not at
     // every glance while the bot reacts.
     auto press = [&](const char* op) {
-        const std::vector<Button*> bound = BoundButtons(op);
+        const std::vector<Button*> bound = screen_.Bound(op);
         if (bound.empty()) return false;
         if (!Reacted(std::string("skill:") + op)) return true;
-        if (!OnTop(*bound.front())) return false;
-        Tap(session, CentreOf(*bound.front()));
+        if (!screen_.OnTop(*bound.front())) return false;
+        Tap(session, AutoplayScreen::CentreOf(*bound.front()));
         return true;
     };
     // The strike first (it kills what it reaches); the freeze holds a charge that is left.
@@ -335,7 +314,7 @@ AutoplayBot::Choice AutoplayBot::PickTarget() const {
     return best;
 }
 
-bool AutoplayBot::TapPointOf(GameObject& target, Vector2& at) const {
+bool AutoplayBot::TapPointOf(GameObject& target, Vector2& at) {
     Camera* camera = Camera::main();
     if (!camera) return false;
     const float w = static_cast<float>(Screen::width()), h = ScreenHeight();
@@ -343,7 +322,7 @@ bool AutoplayBot::TapPointOf(GameObject& target, Vector2& at) const {
         const Vector3 s = camera->WorldToScreenPoint(target.transform.position() + Vector3(0, up, 0));
         if (s.z <= 0 || s.x < kEdge || s.x > w - kEdge || s.y < kEdge || s.y > h - kEdge) continue;
         const Vector2 p(s.x, s.y);
-        if (UiInput::IsPointerOverUi(p)) continue;
+        if (screen_.OverUi(p)) continue;
         const Ray ray = camera->ScreenPointToRay(p);
         RaycastHit hit;
         // The game selects through the collider on the enemy's or the horse's own object.
@@ -399,12 +378,12 @@ Vector3 AutoplayBot::VelocityOf(GameObject& part) const {
     return Vector3(0, 0, 0);
 }
 
-Vector2 AutoplayBot::FreePoint(Vector2 wanted) const {
+Vector2 AutoplayBot::FreePoint(Vector2 wanted) {
     Camera* camera = Camera::main();
     const float w = static_cast<float>(Screen::width());
     for (float dx : {0.f, 140.f, -140.f, 280.f, -280.f, 420.f, -420.f}) {
         const Vector2 p(std::clamp(wanted.x + dx, kEdge, w - kEdge), wanted.y);
-        if (UiInput::IsPointerOverUi(p)) continue;
+        if (screen_.OverUi(p)) continue;
         if (camera) {
             const Ray ray = camera->ScreenPointToRay(p);
             RaycastHit hit;

@@ -5,6 +5,7 @@
 // queues touches: taps on buttons and enemies found by their place on screen,
 // and drags solved from the release rule for the chosen target, with a
 // person's reaction time and aiming error for its skill.
+#include "app/AutoplayScreen.h"
 #include "app/AutoplaySkill.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -50,15 +51,10 @@ private:
     // A shot at the chosen target; true when one was started or is waited for.
     bool Shoot(Session& session);
 
-    // Shown, interactable buttons bound to `operation`, on a screen canvas, in creation order.
-    static std::vector<platform::Button*> BoundButtons(const std::string& operation);
-    // A tap at the button's centre lands on it.
-    static bool OnTop(platform::Button& b);
-    static platform::Vector2 CentreOf(platform::Button& b);
     // A shown, tappable button bound to `operation`, the topmost at its centre; null if none.
-    platform::Button* ButtonFor(const std::string& operation) const;
+    platform::Button* ButtonFor(const std::string& operation);
     // Every such button, in creation order.
-    std::vector<platform::Button*> ButtonsFor(const std::string& operation) const;
+    std::vector<platform::Button*> ButtonsFor(const std::string& operation);
     void Tap(Session& session, const platform::Vector2& at);
     // What to tap to choose a target, and the part to aim at then.
     struct Choice {
@@ -68,14 +64,14 @@ private:
     // The target a person would switch to now; empty to keep the game's choice.
     Choice PickTarget() const;
     // A screen point whose tap reaches the target's own collider; false when it is hidden.
-    bool TapPointOf(platform::GameObject& target, platform::Vector2& at) const;
+    bool TapPointOf(platform::GameObject& target, platform::Vector2& at);
     // The horse tutorial's hand is up: tap the horse. True while it is up.
     bool FollowTutorial(Session& session);
     // Watches how the enemies and horses move, to lead the runners.
     void TrackMotion();
     platform::Vector3 VelocityOf(platform::GameObject& part) const;
     // A press point off the interface and off every enemy, near `wanted`.
-    platform::Vector2 FreePoint(platform::Vector2 wanted) const;
+    platform::Vector2 FreePoint(platform::Vector2 wanted);
     // The drag for the player's current target from a press at `press`; false when there is no target.
     bool PlanDrag(const platform::Vector2& press, float& pixels) const;
     // The same with the room for the drag given, pixels down and up.
@@ -93,6 +89,7 @@ private:
 
     AutoplaySkill skill_;
     pcg32 rng_;
+    AutoplayScreen screen_;  // this frame's look at the buttons
 
     std::string situation_;
     double readyAt_ = 0;

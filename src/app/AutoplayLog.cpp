@@ -27,9 +27,10 @@ namespace {
 constexpr float kHorseReach = 1.3f;
 
 // The stage label a person reads on the level's HUD; empty where it shows none.
-std::string StageLabel() {
+const std::string& StageLabel() {
+    static const std::string none;
     const game::SpawnManager* spawner = game::SpawnManager::Instance.Get();
-    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : "";
+    return spawner && spawner->countLevelTxt ? spawner->countLevelTxt->text : none;
 }
 
 // Where a stuck arrow ended: in an enemy's body part, or against a horse.
@@ -96,7 +97,6 @@ void AutoplayLog::Open(const std::string& world, const std::string& stage) {
                       }));
     rows_.push_back(row);
     open_ = true;
-    openKey_ = world + "\n" + stage;
     openedAt_ = now_;
 }
 
@@ -107,7 +107,6 @@ void AutoplayLog::Close(const std::string& result, double at) {
     row.seconds = std::max(0.0, (at < 0 ? now_ : at) - openedAt_);
     row.coins = std::max(coins_, 0LL);
     open_ = false;
-    openKey_.clear();
 }
 
 void AutoplayLog::Finished() {
@@ -151,11 +150,15 @@ void AutoplayLog::Observe(long long shots) {
 
     // Which stage is on: the level scene and its label. A new one closes the last as cleared.
     if (player && !player->isDead && !afterLastWorld_) {
-        const std::string world = SceneManager::GetActiveSceneName();
-        const std::string stage = StageLabel();
-        if (openKey_ != world + "\n" + stage) {
+        // Every level scene makes its own player: the scene is looked up again only with a new one.
+        if (scenePlayer_.Get() != player) {
+            scenePlayer_ = player;
+            scene_ = SceneManager::GetActiveSceneName();
+        }
+        const std::string& stage = StageLabel();
+        if (!open_ || rows_.back().world != scene_ || rows_.back().stage != stage) {
             Close("cleared");
-            Open(world, stage);
+            Open(scene_, stage);
         }
     } else if (!player && open_) {
         Close("left");  // to the menu with the stage unfinished
@@ -189,8 +192,13 @@ void AutoplayLog::Observe(long long shots) {
     }
 
     std::erase_if(tracked_, [](const Tracked& t) { return !t.who; });
+    // The fighters come in creation order, as they were added: each is looked for where the last one was found.
+    size_t next = 0;
     auto follow = [&](Component* who, float health) {
-        auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.who.Get() == who; });
+        auto it = next < tracked_.size() && tracked_[next].who.Get() == who
+                      ? tracked_.begin() + static_cast<std::ptrdiff_t>(next)
+                      : std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.who.Get() == who; });
+        next = static_cast<size_t>(it - tracked_.begin()) + 1;
         if (it == tracked_.end()) {
             tracked_.push_back({who, health});
             return;
@@ -204,13 +212,12 @@ void AutoplayLog::Observe(long long shots) {
     // Hits: the player's arrows that stuck in an enemy, or where a horse stood
     // (an arrow that strikes a horse stays in the air where it struck). The
     // skills' strikes deal damage but are no arrows.
-    std::erase_if(arrows_, [](const platform::Ref<game::Arrow>& a) { return !a; });
+    // Gone arrows leave first: a new arrow may be made where a gone one was.
+    std::erase_if(arrows_, [](const auto& entry) { return !entry.second; });
     for (game::Arrow* a : FindObjectsOfType<game::Arrow>()) {
         if (!a->stuck() || !player || a->parentCharacter.Get() != player) continue;
         // Compared through Get(): the browser toolchain's clang finds Ref == pointer ambiguous.
-        if (std::any_of(arrows_.begin(), arrows_.end(), [&](const platform::Ref<game::Arrow>& r) { return r.Get() == a; }))
-            continue;
-        arrows_.emplace_back(a);
+        if (!arrows_.emplace(a, a).second) continue;
         if (StruckAFighter(*a)) Count([&](StageRow& r) { ++r.hits; });
     }
     // Damage dealt: every drop of an enemy's or a horse's health, skills included.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -81,8 +82,7 @@ private:
 
     StageRow base_;
     std::vector<StageRow> rows_;
-    bool open_ = false;
-    std::string openKey_;
+    bool open_ = false;  // rows_.back() is the stage being played
     double openedAt_ = 0;
     double now_ = 0;
     StageRow totals_;
@@ -93,11 +93,14 @@ private:
     bool afterLastWorld_ = false; // every world complete: no further stage rows
     platform::Ref<platform::Component> stats_;
     int kills_ = 0, headshots_ = 0;
+    platform::Ref<platform::Component> scenePlayer_;  // the player of the scene named `scene_`
+    std::string scene_;
     platform::Ref<platform::Component> player_;
     float playerHealth_ = 0;
     bool playerDead_ = false;
     std::vector<Tracked> tracked_;
-    std::vector<platform::Ref<game::Arrow>> arrows_;  // the player's arrows already counted
+    // The player's arrows already counted, by address; the reference tells when one is gone.
+    std::unordered_map<const game::Arrow*, platform::Ref<game::Arrow>> arrows_;
 };
 
 }  // namespace app

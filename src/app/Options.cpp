@@ -81,7 +81,8 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--runs", o.runs, "Autoplay: runs to play headless, run i with seed --seed + i")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
-    cli.add_option("--csv", o.csv, "Autoplay: the file of one row per stage played (default autoplay-SKILL.csv)");
+    cli.add_option("--csv", o.csv, "Autoplay: the file of one row per stage played (default autoplay-SKILL.csv)")
+        ->check(file);
     cli.add_option("--max-minutes", o.maxMinutes, "Autoplay: game minutes after which a run stops")
         ->check(CLI::Range(0.1, 100000.0))
         ->capture_default_str();

@@ -163,6 +163,11 @@ int WindowedRun::Finish() {
         }
         std::printf("session recorded to %s (%lld frames)\n", options.record.c_str(), session->frames());
     }
+    // --dump-state: the state as the window closed.
+    if (!options.dumpState.empty() && !session->Dump(options.dumpState, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return EndOfRun(session->world(), kExitUsage);
+    }
     return EndOfRun(session->world(), kExitDone);
 }
 
@@ -198,8 +203,8 @@ int RunWindowed(const RunOptions& o, const FrameDriver& driver) {
     run->options = o;
     run->driver = driver;
     const bool recording = run->recording = !o.record.empty();
-    // A recording that cannot be written is found out now, not after the session.
-    if (recording && !CheckOutputs({o.record}, nullptr)) return kExitUsage;
+    // A recording or a dump that cannot be written is found out now, not after the session.
+    if (!CheckOutputs({o.record, o.dumpState}, nullptr)) return kExitUsage;
     render::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;

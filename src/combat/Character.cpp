@@ -177,6 +177,8 @@ void Character::KillPlayer() {
         Hide(entry.partMeshFirstShoot);
 
         Health = 0;
+        // As a fatal arrow does: the archer must not lie dead under a full bar.
+        if (isPlayer && HealthBar::Instance) HealthBar::Instance->SetHealthBar(Health);
         // The broken-off head is thrown toward -x.
         Dead({-1, 0, 0}, broken);
     }

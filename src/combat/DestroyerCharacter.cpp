@@ -32,17 +32,27 @@ constexpr float kMinAge = 1.0f;      // game seconds
 constexpr float kLookEvery = 0.25f;  // game seconds
 constexpr int kStillLooks = 2;
 constexpr float kRestDrift = 0.05f;  // units
-// A frozen part whose centre is within this of the box round the colliders of
-// a body that goes may have rested on it.
-constexpr float kNear = 0.6f;  // units
+// A body let go again (see Release) was at rest a moment ago: only the parts that
+// lost their support move, and a part falling, or tipping over an edge, moves
+// well over kRestDrift in its first look. It may freeze again after two looks.
+constexpr float kMinAgeLetGo = 2 * kLookEvery;
+// A frozen part may have rested on a body that goes when its centre is within
+// kNear of the box round that body's colliders and higher than the lowest of
+// their centres by kAbove: the bodies lying beside it on the ground stay frozen.
+constexpr float kNear = 0.6f;   // units
+constexpr float kAbove = 0.1f;  // units
 
 struct Box {
     Vector3 lo{1e30f}, hi{-1e30f};
+    float lowest = 1e30f;
     void Add(const Vector3& p, float reach) {
         lo = glm::min(lo, p - Vector3(reach + kNear));
         hi = glm::max(hi, p + Vector3(reach + kNear));
+        lowest = std::min(lowest, p.y);
     }
-    bool Holds(const Vector3& p) const { return glm::all(glm::lessThanEqual(lo, p)) && glm::all(glm::lessThanEqual(p, hi)); }
+    bool Holds(const Vector3& p) const {
+        return glm::all(glm::lessThanEqual(lo, p)) && glm::all(glm::lessThanEqual(p, hi)) && p.y > lowest + kAbove;
+    }
 };
 
 // How far a collider reaches from its object's position, at most.
@@ -99,7 +109,7 @@ bool DestroyerCharacter::Settle(Settling& s, float dt) {
         s.seenAt[i] = now;
     }
     s.stillLooks = still ? s.stillLooks + 1 : 0;
-    if (s.age < kMinAge || s.stillLooks < kStillLooks) return false;
+    if (s.age < (s.letGo ? kMinAgeLetGo : kMinAge) || s.stillLooks < kStillLooks) return false;
     for (const Ref<Rigidbody>& part : s.parts)
         if (part) part->isKinematic = true;
     frozen_.push_back(std::move(s));
@@ -129,6 +139,7 @@ void DestroyerCharacter::Release(GameObject& going) {
             }
             f.age = f.sinceLook = 0;
             f.stillLooks = 0;
+            f.letGo = true;
             settling_.push_back(std::move(f));
             frozen_.erase(frozen_.begin() + static_cast<std::ptrdiff_t>(i--));
             released = true;

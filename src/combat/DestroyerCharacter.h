@@ -42,6 +42,7 @@ private:
         float age = 0;        // game seconds in the list
         float sinceLook = 0;  // game seconds since the last look
         int stillLooks = 0;   // looks in a row at which no part had moved
+        bool letGo = false;   // frozen once already, then let go by Release
     };
     std::vector<Settling> settling_;
     std::vector<Settling> frozen_;

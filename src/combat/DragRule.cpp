@@ -19,8 +19,15 @@ float Elevation(float pitch) { return std::trunc((kPitchLimit - pitch) * 100.f /
 float Draw(float d) { return std::clamp(d * kDrawPerUnit, 0.f, 100.f); }
 
 Vector3 Launch(const Vector3& muzzle, const Vector3& aimPoint, float elevation, float draw) {
+    return LaunchAlong(AimDirection(muzzle, aimPoint), elevation, draw);
+}
+
+Vector3 AimDirection(const Vector3& muzzle, const Vector3& aimPoint) {
     const Vector3 toTarget = aimPoint - muzzle;
-    const Vector3 n = glm::length(toTarget) > 0 ? glm::normalize(toTarget) : Vector3(0, 0, 0);
+    return glm::length(toTarget) > 0 ? glm::normalize(toTarget) : Vector3(0, 0, 0);
+}
+
+Vector3 LaunchAlong(const Vector3& n, float elevation, float draw) {
     return Vector3(n.x, elevation / 100.f, n.z) * kLaunchScale * draw / kLaunchDivisor;
 }
 

@@ -26,5 +26,9 @@ float Draw(float d);
 // draw (0..100), before the release's random offset. Not normalised: the
 // elevation lifts the shot on top of the flat direction.
 platform::Vector3 Launch(const platform::Vector3& muzzle, const platform::Vector3& aimPoint, float elevation, float draw);
+// Launch in two steps, for a solver that tries many drags at one aim point:
+// the unit direction toward it (zero when the two points meet), then the launch along it.
+platform::Vector3 AimDirection(const platform::Vector3& muzzle, const platform::Vector3& aimPoint);
+platform::Vector3 LaunchAlong(const platform::Vector3& direction, float elevation, float draw);
 
 }  // namespace game::DragRule

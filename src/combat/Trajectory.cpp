@@ -97,14 +97,18 @@ void Trajectory::SetTrajectory(const Vector3& force, const Vector3& startPos, fl
     bool cut = false;
     const int n = std::min(countTrajectoryDot, static_cast<int>(dots.size()));
     for (int i = 0; i < n; ++i) {
-        // power × timeStep × i² / 225: a weak draw gives a short dense line, a full one a long sparse line.
-        const float t = (power / 45.f) * (timeStep * static_cast<float>(i)) * static_cast<float>(i) / 5.f;
-        const Vector3 p = PositionNear(reaches, t, force, startPos, accuracyWeapon);
         platform::GameObject* dot = dots[i].Get();
-        if (p != Vector3(0, 0, 0)) {
-            if (dot) dot->transform.SetPosition(p);
-        } else {
-            cut = true;
+        // Past the cut the dots are only hidden, where they were: nobody sees
+        // them, and looking for enemies round them cost as much as the shown line.
+        if (!cut) {
+            // power × timeStep × i² / 225: a weak draw gives a short dense line, a full one a long sparse line.
+            const float t = (power / 45.f) * (timeStep * static_cast<float>(i)) * static_cast<float>(i) / 5.f;
+            const Vector3 p = PositionNear(reaches, t, force, startPos, accuracyWeapon);
+            if (p != Vector3(0, 0, 0)) {
+                if (dot) dot->transform.SetPosition(p);
+            } else {
+                cut = true;
+            }
         }
         if (dot && dot->activeSelf() == cut) dot->SetActive(!cut);
     }

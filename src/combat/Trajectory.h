@@ -26,6 +26,7 @@ public:
     // Hides every dot.
     void DisableTrajectory();
     // Places and shows the dots for launch vector `force` from `startPos`; `power` is the draw, 0..100.
+    // The dots from the cut on are hidden and keep their last places.
     void SetTrajectory(const platform::Vector3& force, const platform::Vector3& startPos, float accuracyWeapon,
                        float power);
     // The path's point at `elapsedTime`, or (0, 0, 0) when it lies against an enemy.

@@ -79,6 +79,8 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
          "--screenshot: expected a file, found an empty path"},
         {"an empty script name", "--headless --script ''", 1, "--script: expected a file, found an empty path"},
         {"an empty dump name", "--headless --frames 5 --dump-state ''", 1, "--dump-state: expected a file, found an empty path"},
+        {"an empty stage-rows file, which would read as the default one", "--autoplay idle --headless --max-minutes 0.2 --csv ''",
+         1, "--csv: expected a file, found an empty path"},
         {"a scenario's empty save folder, which would mean the player's own",
          "--headless --script " + Put("g.json", R"({"saveDir": "", "steps": [{"frames": 1}]})"), 2,
          "g.json: field 'saveDir': expected a folder, found an empty path"},
@@ -154,6 +156,27 @@ TEST_F(RunFaults, ScreenshotRunsWriteTheDumpAndPrintNoWaylandNoise) {
     EXPECT_TRUE(fs::exists(png)) << log;
     EXPECT_TRUE(fs::exists(dump)) << log;
     EXPECT_EQ(log.find("XDG_RUNTIME_DIR"), std::string::npos) << log;
+}
+
+// A windowed game writes --dump-state when its window closes (here by the
+// signal a desktop sends at log-out).
+TEST_F(RunFaults, AWindowedRunWritesTheDumpWhenItCloses) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dump = dir / "state.json";
+    // HOME of its own: the window's sound client keeps its state there.
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" HOME='" + (dir / "home").string() +
+                            "' xvfb-run -a -s '-screen 0 640x360x24' "
+                            "timeout --preserve-status -s TERM 4 '" + std::string(ARCHERY_BINARY) +
+                            "' --width 640 --height 360 --dump-state '" + dump.string() + "' --save-dir '" +
+                            (dir / "save").string() + "' >'" + (dir / "log.txt").string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(dir / "log.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    if (log.find("running headless instead") != std::string::npos) GTEST_SKIP() << "no X server could be started: " << log;
+    EXPECT_EQ(rc, 0) << log;
+    std::ifstream state(dump);
+    const std::string text((std::istreambuf_iterator<char>(state)), {});
+    EXPECT_NE(text.find("\"objects\""), std::string::npos) << log;
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ TEST(HeadshotText, OverAFarHeadItStaysTallEnoughToRead) {
 TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
     TestWorld w;
     ASSERT_EQ(w.Build(R"({"objects": [
-        {"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 80}]},
+        {"name": "Hero", "components": [{"type": "Player", "isPlayer": true, "Health": 80,
+            "CharacterBodies": [{"part": "Hero/Head", "partType": "Head"}]}], "children": [{"name": "Head"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Bar", "components": [{"type": "ScreenRect"}, {"type": "Image"}, {"type": "HealthBar", "hpBar": "Canvas/Bar"}]}]}
     ]})"), "");
@@ -205,6 +206,9 @@ TEST(HealthBar, FillIsHealthOverThePlayersFullHealthShownWithinAFullBar) {
     EXPECT_FLOAT_EQ(bar->fillAmount, 0.75f);
     Player::Instance->Heal(200);
     EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+    // A blow that kills at once (a rider, a viking) empties it too.
+    Player::Instance->KillPlayer();
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0);
 }
 
 TEST(SliderCircle, ValueTurnsTheGaugeFrom45DegreesToMinus45) {
@@ -367,25 +371,28 @@ TEST(SettlingStack, ABodyFrozenOnOneThatMakesRoomFallsAndFreezesAgainAndOnlyIt) 
         return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
                R"(, "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "Rigidbody"}]})";
     };
-    ASSERT_EQ(w.Build(R"({"objects": [{"name": "List", "components": [{"type": "DestroyerCharacter", "maxCount": 3}]},
+    // Beside lies on the ground next to the bottom crate, near enough to count as touching it.
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "List", "components": [{"type": "DestroyerCharacter", "maxCount": 4}]},
         {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
         {"name": "Newest"}, )" + crate("Bottom", "[0, 0.5, 0]") + ", " + crate("Top", "[0, 1.5, 0]") + ", " +
-                      crate("Apart", "[10, 0.5, 0]") + "]}"),
+                      crate("Apart", "[10, 0.5, 0]") + ", " + crate("Beside", "[1.3, 0.5, 0]") + "]}"),
               "");
     w.Frames(1);
     auto* list = DestroyerCharacter::Instance.Get();
-    for (const char* n : {"Bottom", "Top", "Apart"}) list->AddDeadCharacter(w.Find(n));
+    for (const char* n : {"Bottom", "Top", "Apart", "Beside"}) list->AddDeadCharacter(w.Find(n));
     auto* top = w.Find("Top")->GetComponent<Rigidbody>();
     auto* apart = w.Find("Apart")->GetComponent<Rigidbody>();
+    auto* beside = w.Find("Beside")->GetComponent<Rigidbody>();
     w.Seconds(3);
-    ASSERT_TRUE(top->isKinematic && apart->isKinematic) << "both at rest and frozen";
+    ASSERT_TRUE(top->isKinematic && apart->isKinematic && beside->isKinematic) << "all at rest and frozen";
     EXPECT_NEAR(top->transform().position().y, 1.5f, 0.05f);
 
-    // The bottom crate goes to make room: the one frozen on it is let go and falls; the other stays frozen.
+    // The bottom crate goes to make room: the one frozen on it is let go and falls; the others stay frozen.
     list->AddDeadCharacter(w.Find("Newest"));
     w.Frames(1);
     EXPECT_FALSE(top->isKinematic);
     EXPECT_TRUE(apart->isKinematic);
+    EXPECT_TRUE(beside->isKinematic) << "lying beside it on the ground, not on it";
     w.Seconds(3);
     EXPECT_NEAR(top->transform().position().y, 0.5f, 0.05f) << "on the ground now";
     EXPECT_TRUE(top->isKinematic) << "frozen again once at rest";

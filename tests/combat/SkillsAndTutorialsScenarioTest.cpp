@@ -92,11 +92,12 @@ TEST_F(SkillsAndTutorials, AFirstLaunchDemonstratesBeforeTheFirstWaveAndTheNextH
     EXPECT_EQ((*Object(d[0], "HelpHandOverlay/Hand"))["shown"], true);
     EXPECT_TRUE(Enemies(d[0]).empty());
     // At 12.5 s: the overlay gone, the first stage's goblin and viking there, and
-    // the demonstration's arrows on the ground (the first one went 7 s after it landed).
+    // the demonstration's arrows on the ground (the first one went 7 s after it landed;
+    // those that flew past the ground's edge went into the kill zone under the arena).
     EXPECT_EQ(Object(d[1], "HelpHandOverlay"), nullptr);
     EXPECT_EQ(Enemies(d[1]).size(), 2u);
     EXPECT_EQ(Stage(d[1]), "Level - 1");
-    EXPECT_GE(PlayerArrows(d[1]), 5);
+    EXPECT_GE(PlayerArrows(d[1]), 3);
     EXPECT_LE(PlayerArrows(d[1]), 6);
     const Result saved = Run("save show" + SaveOption());
     EXPECT_NE(saved.out.find("Tutorial = 1"), std::string::npos) << saved.out;

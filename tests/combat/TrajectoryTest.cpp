@@ -97,8 +97,8 @@ TEST_P(CutOff, OnlyEnemiesEndTheLine) {
     for (int i = 0; i < 10; ++i) {
         const bool hidden = c.firstHidden >= 0 && i >= c.firstHidden;
         EXPECT_EQ(dots[i]->activeSelf(), !hidden) << "dot " << i;
-        if (i == c.firstHidden) {
-            EXPECT_EQ(dots[i]->transform.position(), Vector3(9, 9, 9)) << "the cut dot stays put";
+        if (hidden) {
+            EXPECT_EQ(dots[i]->transform.position(), Vector3(9, 9, 9)) << "dot " << i << ": hidden dots stay put";
         }
     }
 }

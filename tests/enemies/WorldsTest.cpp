@@ -5,6 +5,9 @@
 #include "enemies/Enemy.h"
 #include "enemies/SpawnManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,27 @@ TEST(Worlds, EachHasItsOwnEnemiesAndAFullStageTableThatFitsItsSpawnPoints) {
         for (float h : health) total += h;
         EXPECT_GT(total, previousWorld);
         previousWorld = total;
+    }
+}
+
+// What leaves an arena (an arrow past the ground's edge, a body killed while
+// still under the ground) falls into a kill zone and goes, instead of falling
+// and being simulated until the scene ends.
+TEST(Worlds, WhatFallsOutOfTheArenaIsRemoved) {
+    for (const char* scene : {"Goblin", "Skelet", "Samurai"}) {
+        SCOPED_TRACE(scene);
+        TestWorld w;
+        w.LoadScene(scene);
+        std::vector<platform::Ref<platform::GameObject>> fallers;
+        for (const platform::Vector3& at : {platform::Vector3(60, 5, 15), platform::Vector3(0, -3, 15)}) {
+            platform::GameObject* g = w.world().CreateObject("Faller");
+            g->transform.SetPosition(at);
+            g->AddComponent<platform::SphereCollider>()->radius = 0.1f;
+            g->AddComponent<platform::Rigidbody>();
+            fallers.emplace_back(g);
+        }
+        w.Seconds(5);
+        for (const auto& f : fallers) EXPECT_FALSE(f) << "still falling";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenRect.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -33,6 +34,12 @@ const char* TypeName(int type) {
         case Type::Trigger: return "trigger";
     }
     return "?";
+}
+
+// Bit for bit: 0 and -0 are different values to whatever is worked out from them.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 Vector3 Sample(const std::vector<VectorKey>& keys, float t) {
@@ -321,14 +328,26 @@ void Animator::ApplyPose() {
         Target* target = TrackTarget(clipIndex, static_cast<int>(i));
         if (!target) continue;
         GameObject* go = target->object.Get();
+        Transform& tr = go->transform;
+        // A value the transform holds already is not set again: setting it would
+        // mark the whole subtree moved, for every reader to work out again.
         if (!track.position.empty()) {
             // A widget is placed by its rectangle, not its local position: keys move its anchored position.
             const Vector3 p = Sample(track.position, t);
             if (ScreenRect* rect = target->rect.Get()) rect->anchoredPosition = Vector2(p.x, p.y);
-            else go->transform.SetLocalPosition(p);
+            else if (!Same(tr.localPosition(), p)) tr.SetLocalPosition(p);
         }
-        if (!track.rotation.empty()) go->transform.SetLocalEulerAngles(Sample(track.rotation, t));
-        if (!track.scale.empty()) go->transform.SetLocalScale(Sample(track.scale, t));
+        if (!track.rotation.empty()) {
+            const Vector3 angles = Sample(track.rotation, t);
+            if (!target->keyed || !Same(angles, target->keyedAngles) || !Same(tr.localRotation(), target->keyedRotation)) {
+                tr.SetLocalEulerAngles(angles);
+                target->keyed = true;
+                target->keyedAngles = angles;
+                target->keyedRotation = tr.localRotation();
+            }
+        }
+        if (!track.scale.empty())
+            if (const Vector3 s = Sample(track.scale, t); !Same(tr.localScale(), s)) tr.SetLocalScale(s);
     }
 }
 

@@ -7,6 +7,7 @@
 // A controller has one layer, 0; layer -1 in Play means "the layer holding the
 // state", which is that one. Transitions are instant (no blending).
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -96,6 +97,11 @@ private:
         // a pose touches every bone of every fighter each frame.
         Ref<ScreenRect> rect;
         size_t components = std::numeric_limits<size_t>::max();
+        // The angles last keyed and the rotation they made: a pose held still
+        // (a draw scrubbed to the same time) converts and changes nothing.
+        bool keyed = false;
+        Vector3 keyedAngles{0, 0, 0};
+        Quaternion keyedRotation{1, 0, 0, 0};
     };
     Target* TrackTarget(int clip, int track);
     void Warn(const std::string& key, const std::string& text) const;

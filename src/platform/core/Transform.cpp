@@ -44,6 +44,11 @@ void Transform::MarkStale() {
         if (!c->stale_) c->MarkStale();
 }
 
+void Transform::ScaleChanged() {
+    ++scaleVersion_;
+    for (Transform* c : children_) c->ScaleChanged();
+}
+
 void Transform::Refresh() const {
     // The same sums as walking the chain on every read, done once per change.
     if (parent_) {
@@ -171,6 +176,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    ScaleChanged();
     Changed();
     owner_.HierarchyChanged();
 }

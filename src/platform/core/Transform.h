@@ -38,6 +38,7 @@ public:
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
+        if (s != localScale_) ScaleChanged();
         localScale_ = s;
         Changed();
     }
@@ -86,10 +87,12 @@ public:
     // Changes whenever the world pose may have changed (this object or an
     // ancestor moved, or it was re-parented): a reader that kept the value it
     // saw knows the pose is as it left it without reading it again.
-    uint32_t worldVersion() const {
-        if (stale_) Refresh();
-        return version_;
-    }
+    // Reading it rebuilds nothing: every change counts up when it marks the subtree stale.
+    uint32_t worldVersion() const { return version_; }
+    // The same for the world scale alone (this object's or an ancestor's scale, or
+    // its parent, changed): what an animated bone's collider checks each step
+    // without rebuilding the world pose it does not need.
+    uint32_t scaleVersion() const { return scaleVersion_; }
 
 private:
     friend class GameObject;
@@ -101,6 +104,7 @@ private:
         if (!stale_) MarkStale();
     }
     void MarkStale();
+    void ScaleChanged();
     void Refresh() const;
     const Matrix4& WorldToLocal() const;
 
@@ -119,6 +123,7 @@ private:
     mutable bool stale_ = false;
     mutable bool inverseStale_ = false;
     uint32_t version_ = 0;
+    uint32_t scaleVersion_ = 0;
 };
 
 }  // namespace platform

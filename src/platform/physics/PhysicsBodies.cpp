@@ -79,6 +79,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
 
 void PhysicsWorld::Impl::Unbuild(BodyState& b) {
     if (!b.body) return;
+    b.stale = b.ownVelocity = false;
     for (auto& js : joints)
         if (js->constraint && (js->a == &b || js->b == &b)) RemoveConstraint(*js);
     Wake(b.body.get());
@@ -95,6 +96,7 @@ void PhysicsWorld::Impl::Unbuild(BodyState& b) {
 void PhysicsWorld::Impl::ConfigureMotion(BodyState& b) {
     btRigidBody& body = *b.body;
     Rigidbody& rb = *b.rb;
+    b.ownVelocity = false;
     if (b.kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         // Else the world inertia from its dynamic days stays, and joints turn it inside the solver.
@@ -186,7 +188,9 @@ void PhysicsWorld::Impl::SyncBodies() {
         Rigidbody& rb = *b.rb;
         btRigidBody& body = *b.body;
         if (rb.isKinematic != b.kinematic) {
-            // Turning dynamic it starts still, unless SetVelocity was called since the switch.
+            // Turning dynamic it starts still, unless SetVelocity was called since the switch,
+            // and from where it really is.
+            if (b.stale) Flush(b);
             world.removeRigidBody(&body);
             b.kinematic = rb.isKinematic;
             ConfigureMotion(b);
@@ -216,7 +220,8 @@ void PhysicsWorld::Impl::SyncBodies() {
 
         Transform& t = rb.transform();
         if (b.kinematic) {
-            SyncKinematic(b);
+            // Once every dynamic body's reach for this step is known.
+            kinematicToSync.push_back(&b);
             Access::PendingForce(rb) = Vector3(0);
             continue;
         }
@@ -237,27 +242,145 @@ void PhysicsWorld::Impl::SyncBodies() {
         }
         b.preVelocity = body.getLinearVelocity();
         b.stepStart = body.getWorldTransform();
+        AddReach(b);
     }
+    for (BodyState* b : kinematicToSync) SyncKinematic(*b);
+    kinematicToSync.clear();
+    reaches.clear();
+}
+
+namespace {
+// What a dynamic body may cover in one step beyond its own speed (pushed, pulled
+// by a joint, falling), and the gap at which a pair may form.
+constexpr btScalar kReachSpeed = 5;       // units per second
+constexpr btScalar kReachMargin = 0.1f;   // units
+}  // namespace
+
+void PhysicsWorld::Impl::AddReach(const BodyState& b) {
+    const btRigidBody& body = *b.body;
+    const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (!proxy || !proxy->m_collisionFilterMask || b.colliders.empty()) return;
+    btScalar pad = kReachMargin + b.radius;
+    // A sleeping body stays where it is until something wakes it; a kinematic body that
+    // moves into it does, so it counts, standing still.
+    if (body.isActive()) {
+        const btScalar turning = body.getAngularVelocity().length() * b.radius;
+        pad += (2 * (body.getLinearVelocity().length() + turning) + kReachSpeed) * lastStep;
+    }
+    const btVector3 centre = body.getWorldTransform() * b.localCentre;
+    const btVector3 p(pad, pad, pad);
+    const Reach r{centre - p, centre + p, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask};
+    if (reaches.empty()) {
+        reachLo = r.lo;
+        reachHi = r.hi;
+    } else {
+        reachLo.setMin(r.lo);
+        reachHi.setMax(r.hi);
+    }
+    reaches.push_back(r);
+}
+
+bool PhysicsWorld::Impl::Reachable(const BodyState& b, const btTransform& pose) const {
+    if (reaches.empty()) return false;
+    const btRigidBody& body = *b.body;
+    const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (!proxy || !proxy->m_collisionFilterMask) return false;
+    const btVector3 centre = pose * b.localCentre;
+    const btVector3 half(b.radius, b.radius, b.radius);
+    btVector3 lo = centre - half, hi = centre + half;
+    // Bullet's copy counts too: a pair found against it would be against where the body was.
+    lo.setMin(proxy->m_aabbMin);
+    hi.setMax(proxy->m_aabbMax);
+    if (!TestAabbAgainstAabb2(lo, hi, reachLo, reachHi)) return false;
+    for (const Reach& r : reaches)
+        if ((r.group & proxy->m_collisionFilterMask) && (proxy->m_collisionFilterGroup & r.mask) &&
+            TestAabbAgainstAabb2(lo, hi, r.lo, r.hi))
+            return true;
+    return false;
+}
+
+void PhysicsWorld::Impl::Flush(BodyState& b) {
+    b.stale = false;
+    btRigidBody& body = *b.body;
+    body.setWorldTransform(b.pending);
+    body.setInterpolationWorldTransform(b.pending);
+    if (body.getBroadphaseHandle()) world.updateSingleAabb(&body);
+}
+
+void PhysicsWorld::Impl::FlushWithin(const btVector3& lo, const btVector3& hi) {
+    // Those Bullet has, or should have, in the box: a query there must find them where
+    // they are and not where they were. The rest may stay behind.
+    const btVector3 margin(kReachMargin, kReachMargin, kReachMargin);
+    for (BodyState* b : staleBodies) {
+        if (!b->stale) continue;
+        const btVector3 centre = b->pending * b->localCentre;
+        const btVector3 half(b->radius, b->radius, b->radius);
+        btVector3 blo = centre - half - margin, bhi = centre + half + margin;
+        if (const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
+            blo.setMin(proxy->m_aabbMin);
+            bhi.setMax(proxy->m_aabbMax);
+        }
+        if (TestAabbAgainstAabb2(blo, bhi, lo, hi)) Flush(*b);
+    }
+    std::erase_if(staleBodies, [](const BodyState* b) { return !b->stale; });
+    // Tap targets are few: all of them.
+    for (ColliderState* cs : staleColliders)
+        if (cs->stale) FlushStatic(*cs);
+    staleColliders.clear();
+}
+
+btVector3 PhysicsWorld::Impl::KinematicVelocity(const BodyState& b, bool angular) const {
+    if (!b.ownVelocity) return angular ? b.body->getAngularVelocity() : b.body->getLinearVelocity();
+    btVector3 linear, turning;
+    btTransformUtil::calculateVelocity(b.previous, b.pending, lastStep, linear, turning);
+    return angular ? turning : linear;
 }
 
 void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     btRigidBody& body = *b.body;
     const Transform& t = b.rb->transform();
-    bool moved = false;
+    const btTransform last = b.stale ? b.pending : body.getWorldTransform();
+    btTransform pose = last;
+    bool moved = false, childrenMoved = false;
     // Colliders on animated descendants move without the body's own transform moving.
     const uint32_t version = t.worldVersion();
     if (b.movingChildren || !b.posed || version != b.poseVersion) {
         b.poseVersion = version;
         b.posed = true;
         const btTransform objectWorld = Pose(t);
-        const btTransform pose = b.BodyPose(objectWorld);
-        if (!SamePose(pose, body.getWorldTransform())) {
-            body.setWorldTransform(pose);
-            moved = true;
-        }
-        if (b.movingChildren && UpdateChildren(b, objectWorld)) moved = true;
+        pose = b.BodyPose(objectWorld);
+        moved = !SamePose(pose, last);
+        if (b.movingChildren && UpdateChildren(b, objectWorld)) childrenMoved = true;
     }
-    if (moved) {
+    if (!b.movingChildren && (moved || b.stale) && !Reachable(b, pose)) {
+        // Nothing can touch it in this step (a living fighter's hit zones, far from any
+        // arrow): Bullet's copy stays where it is, asleep, and costs nothing.
+        if (!b.stale) {
+            b.stale = true;
+            staleBodies.push_back(&b);
+        }
+        b.previous = last;
+        b.pending = pose;
+        b.ownVelocity = true;
+        if (body.getActivationState() != ISLAND_SLEEPING) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.setActivationState(ISLAND_SLEEPING);
+        }
+        return;
+    }
+    if (b.stale) {
+        // In reach again: Bullet's copy catches up with where it was a step ago, so the
+        // velocity Bullet derives from this step's move is the true one.
+        b.stale = false;
+        body.setWorldTransform(b.pending);
+        body.setInterpolationWorldTransform(b.pending);
+        if (!moved) world.updateSingleAabb(&body);
+    }
+    b.ownVelocity = false;
+    if (moved) body.setWorldTransform(pose);
+    if (moved || childrenMoved) {
         // Bullet derives the kinematic velocity from the move, so pushed bodies get it.
         body.activate(true);
     } else if (body.getActivationState() != ISLAND_SLEEPING) {
@@ -292,6 +415,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     std::erase(dirtyBodies, b);
     std::erase(order, b);
+    std::erase(staleBodies, b);
     Access::State(rb) = nullptr;
     SwapRemove(bodies, b);
 }

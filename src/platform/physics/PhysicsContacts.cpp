@@ -49,18 +49,13 @@ ColliderState* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* obj, int 
 
 btVector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& cs) const {
     if (!cs.body || !cs.body->body) return btVector3(0, 0, 0);
-    return cs.body->kinematic ? cs.body->body->getLinearVelocity() : cs.body->preVelocity;
+    return cs.body->kinematic ? KinematicVelocity(*cs.body, false) : cs.body->preVelocity;
 }
 
 void PhysicsWorld::Impl::DispatchContacts() {
-    struct PointRec {
-        PairKey key;
-        ColliderState* first;   // the lower id
-        ColliderState* second;
-        btVector3 onFirst, onSecond, normalToFirst;
-        float distance;
-    };
-    std::vector<PointRec> recs;
+    // Kept between steps, so a step allocates nothing for its bookkeeping.
+    std::vector<PointRec>& recs = contactPoints;
+    recs.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -69,23 +64,28 @@ void PhysicsWorld::Impl::DispatchContacts() {
             ColliderState* b = ColliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
             // Bullet's normal on B points from B toward A.
+            const auto at = static_cast<uint32_t>(recs.size());
             if (a->id < b->id)
-                recs.push_back({{a->id, b->id}, a, b, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                recs.push_back({{a->id, b->id}, at, a, b, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
                                 pt.getDistance()});
             else
-                recs.push_back({{b->id, a->id}, b, a, pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
+                recs.push_back({{b->id, a->id}, at, b, a, pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
                                 pt.getDistance()});
         }
     }
-    std::stable_sort(recs.begin(), recs.end(), [](const PointRec& x, const PointRec& y) { return x.key < y.key; });
+    // By pair, then in the order Bullet gave them.
+    std::sort(recs.begin(), recs.end(),
+              [](const PointRec& x, const PointRec& y) { return x.key < y.key || (x.key == y.key && x.at < y.at); });
 
     struct Delivery {
         Ref<GameObject> target;
         Contact contact;
     };
     std::vector<Delivery> deliveries;
-    std::vector<PairKey> nowTouching;
-    std::vector<std::pair<PairKey, btVector3>> nowApproaching;
+    std::vector<PairKey>& nowTouching = touchingNext;
+    std::vector<std::pair<PairKey, btVector3>>& nowApproaching = approachingNext;
+    nowTouching.clear();
+    nowApproaching.clear();
     const auto approachOf = [this](const PairKey& key) -> const btVector3* {
         auto it = std::lower_bound(approaching.begin(), approaching.end(), key,
                                    [](const std::pair<PairKey, btVector3>& e, const PairKey& k) { return e.first < k; });

@@ -10,7 +10,8 @@ namespace platform {
 
 void PhysicsWorld::Impl::RemoveConstraint(JointState& js) {
     if (js.constraint) {
-        world.removeConstraint(js.constraint.get());
+        if (js.inWorld) world.removeConstraint(js.constraint.get());
+        js.inWorld = false;
         js.constraint.reset();
     }
     js.a = js.b = nullptr;
@@ -46,6 +47,10 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
             return;
         }
     }
+
+    // The frames are taken from the bodies' poses in Bullet: they must be the true ones.
+    if (a->stale) Flush(*a);
+    if (b && b->stale) Flush(*b);
 
     btVector3 axis = Bt(j.axis);
     if (!(axis.length2() > 1e-12f)) axis = btVector3(1, 0, 0);
@@ -83,15 +88,19 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     }
     js.a = a;
     js.b = b;
-    world.addConstraint(js.constraint.get(), !j.enableCollision);
+    js.inWorld = false;  // SyncJoints adds it once one side can move
 }
 
 void PhysicsWorld::Impl::SyncJoints() {
-    // A joint between bodies that cannot move (a living fighter's kinematic limbs) is idle.
+    // A joint between bodies that cannot move (a living fighter's kinematic limbs) stays
+    // out of Bullet's world, so its islands and solver never look at it, until the ragdoll wakes.
     for (auto& js : joints) {
         if (!js->constraint) continue;
         const bool live = (js->a && !js->a->kinematic) || (js->b && !js->b->kinematic);
-        if (js->constraint->isEnabled() != live) js->constraint->setEnabled(live);
+        if (js->inWorld == live) continue;
+        js->inWorld = live;
+        if (live) world.addConstraint(js->constraint.get(), !js->j->enableCollision);
+        else world.removeConstraint(js->constraint.get());
     }
 }
 

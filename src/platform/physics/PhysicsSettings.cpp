@@ -51,8 +51,8 @@ bool PhysicsSettings::Parse(const std::string& text, const std::string& file, Ph
     if (!j.is_object()) return Fail(error, file, "", "expected a record {\"layers\": ..., \"ignore\": ..., \"gravity\": ...}");
     for (auto& [key, value] : j.items()) {
         (void)value;
-        if (key != "comments" && key != "gravity" && key != "layers" && key != "ignore")
-            return Fail(error, file, key, "unknown (expected comments, gravity, layers, ignore)");
+        if (key != "comments" && key != "gravity" && key != "solverIterations" && key != "layers" && key != "ignore")
+            return Fail(error, file, key, "unknown (expected comments, gravity, solverIterations, layers, ignore)");
     }
 
     PhysicsSettings s;
@@ -73,6 +73,12 @@ bool PhysicsSettings::Parse(const std::string& text, const std::string& file, Ph
                 return Fail(error, file, "gravity[" + std::to_string(i) + "]", "expected a finite number");
             s.gravity[static_cast<int>(i)] = g[i].get<float>();
         }
+    }
+    if (j.contains("solverIterations")) {
+        const json& n = j["solverIterations"];
+        if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > kMaxSolverIterations)
+            return Fail(error, file, "solverIterations", "expected a whole number 1.." + std::to_string(kMaxSolverIterations));
+        s.solverIterations = static_cast<int>(n.get<long long>());
     }
     if (j.contains("layers")) {
         const json& layers = j["layers"];

@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& cs) {
     }
     cs.offset = btTransform(btQuaternion::getIdentity(), Bt(signedScale * c.center));
     cs.builtScale = signedScale;
-    cs.scaleVersion = c.transform().worldVersion();
+    cs.scaleVersion = c.transform().scaleVersion();
 }
 
 void PhysicsWorld::Impl::ResolveCollider(ColliderState& cs) {
@@ -97,6 +97,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& cs) {
         MarkBody(b);
         cs.body = nullptr;
     } else if (cs.object) {
+        cs.stale = false;
         Wake(cs.object.get());
         world.removeCollisionObject(cs.object.get());
         cs.object.reset();
@@ -122,7 +123,7 @@ void PhysicsWorld::Impl::CheckColliders() {
         // A shape is built for its object's world scale: one that grew or shrank since
         // (an entrance that starts at scale 0, a shake) is built again.
         if (cs.active && !cs.dirty) {
-            const uint32_t version = c.transform().worldVersion();
+            const uint32_t version = c.transform().scaleVersion();
             if (version != cs.scaleVersion) {
                 cs.scaleVersion = version;
                 const Vector3 scale = c.transform().lossyScale();
@@ -135,6 +136,7 @@ void PhysicsWorld::Impl::CheckColliders() {
         btCollisionObject& obj = *cs.object;
         if (c.gameObject().layer != cs.layer) {
             cs.layer = c.gameObject().layer;
+            if (cs.stale) FlushStatic(cs);
             world.removeCollisionObject(&obj);
             world.addCollisionObject(&obj, Group(cs.layer), Mask(cs.layer));
         }
@@ -144,12 +146,26 @@ void PhysicsWorld::Impl::CheckColliders() {
         const btTransform pose = Pose(c.transform());
         if (!SamePose(pose, cs.lastPose)) {
             cs.lastPose = pose;
+            if (!Mask(cs.layer)) {
+                // Nothing touches it and nothing rests on it: only casts need it where it is.
+                if (!cs.stale) {
+                    cs.stale = true;
+                    staleColliders.push_back(&cs);
+                }
+                continue;
+            }
             obj.setWorldTransform(pose * cs.offset);
             world.updateSingleAabb(&obj);
             Wake(&obj);
             WakeOverlapping(obj);
         }
     }
+}
+
+void PhysicsWorld::Impl::FlushStatic(ColliderState& cs) {
+    cs.stale = false;
+    cs.object->setWorldTransform(cs.lastPose * cs.offset);
+    world.updateSingleAabb(cs.object.get());
 }
 
 bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
@@ -180,6 +196,7 @@ bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
         for (auto& js : joints)
             if (js->constraint && (js->a == b || js->b == b)) RemoveConstraint(*js);
     } else {
+        cs.stale = false;
         cs.lastPose = Pose(c.transform());
         cs.poseVersion = c.transform().worldVersion();
         obj->setWorldTransform(cs.lastPose * cs.offset);
@@ -195,6 +212,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     if (!cs) return;
     Detach(*cs);
     std::erase(dirtyColliders, cs);
+    std::erase(staleColliders, cs);
     Access::State(c) = nullptr;
     SwapRemove(colliders, cs);
 }

@@ -15,6 +15,9 @@ void PhysicsWorld::Impl::ApplyCcd(BodyState& b) {
     b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 extent = (hi - lo) * btScalar(0.5);
     b.ccdThreshold = std::max(extent[extent.minAxis()], btScalar(kMinSize));
+    // The ball round the shape, for the cheap reach tests of each step (see Reachable).
+    b.localCentre = (hi + lo) * btScalar(0.5);
+    b.radius = extent.length();
 }
 
 void PhysicsWorld::Impl::SweepFastBodies() {

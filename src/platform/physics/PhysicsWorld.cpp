@@ -73,6 +73,7 @@ void PhysicsWorld::Prepare() { impl_->Resolve(); }
 
 void PhysicsWorld::PhysicsStep(float step) {
     Impl& m = *impl_;
+    m.lastStep = step;
     m.CheckColliders();
     m.Resolve();
     m.SyncBodies();
@@ -103,7 +104,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (Access::State(c)) return;
     auto cs = std::make_unique<ColliderState>();
     cs->c = &c;
-    cs->id = Id(c);
+    cs->id = m.nextColliderId++;
     cs->index = m.colliders.size();
     Access::State(c) = cs.get();
     m.MarkCollider(cs.get());
@@ -155,6 +156,7 @@ void PhysicsWorld::SceneUnloaded() {
 
 Vector3 PhysicsWorld::Velocity(const Rigidbody& rb) const {
     const BodyState* b = Access::State(rb);
+    if (b && b->body && b->kinematic && rb.isKinematic) return Gl(impl_->KinematicVelocity(*b, false));
     if (b && b->body && (!b->kinematic || rb.isKinematic)) return Gl(b->body->getLinearVelocity());
     return rb.isKinematic ? Vector3(0) : Access::Velocity(rb);
 }
@@ -170,6 +172,7 @@ void PhysicsWorld::SetVelocity(Rigidbody& rb, const Vector3& v) {
 
 Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& rb) const {
     const BodyState* b = Access::State(rb);
+    if (b && b->body && b->kinematic && rb.isKinematic) return Gl(impl_->KinematicVelocity(*b, true));
     if (b && b->body && (!b->kinematic || rb.isKinematic)) return Gl(b->body->getAngularVelocity());
     return rb.isKinematic ? Vector3(0) : Access::Angular(rb);
 }

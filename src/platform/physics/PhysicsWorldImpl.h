@@ -29,7 +29,7 @@ struct BodyState;
 
 struct ColliderState {
     Collider* c = nullptr;
-    uint64_t id = 0;
+    uint64_t id = 0;                  // in the order colliders joined this world, never reused
     size_t index = 0;                 // in Impl::colliders
     BodyState* body = nullptr;        // the body whose shape it is part of; null when static
     std::unique_ptr<btCollisionShape> shape;
@@ -41,10 +41,13 @@ struct ColliderState {
     bool enabled = true;
     Transform* parent = nullptr;
     int layer = 0;
-    btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has
+    btTransform lastPose = btTransform::getIdentity();  // static: the object pose Bullet has (or will have, when stale)
+    // Static and colliding with nothing (a tap target): Bullet's copy follows it only
+    // when a cast looks (Flush), as nothing else can meet it.
+    bool stale = false;
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
     Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
-    uint32_t scaleVersion = 0;    // the transform's world version when builtScale was last compared
+    uint32_t scaleVersion = 0;    // the transform's scale version when builtScale was last compared
 };
 
 struct BodyState {
@@ -74,10 +77,21 @@ struct BodyState {
     // Kinematic: the transform's world version the body last took its pose from.
     uint32_t poseVersion = 0;
     bool posed = false;
+    // Kinematic: nothing could touch it in the last step, so Bullet's copy was left
+    // where it was (asleep) and `pending` holds the pose it has by now; `previous`
+    // is the pose a step before, which gives its velocity. Casts and anything else
+    // that reads Bullet's copy bring it up to date first (Flush).
+    bool stale = false;
+    bool ownVelocity = false;  // its velocity is the one from previous to pending, not Bullet's
+    btTransform pending = btTransform::getIdentity();
+    btTransform previous = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};
     // Continuous collision: the pose at the start of the step, and how far it must move to be swept.
     btTransform stepStart = btTransform::getIdentity();
     btScalar ccdThreshold = 0;
+    // A ball holding the shape, in the body's frame.
+    btVector3 localCentre{0, 0, 0};
+    btScalar radius = 0;
     int depth = 0;
     bool warnedMass = false;
 };
@@ -90,6 +104,7 @@ struct JointState {
     BodyState* b = nullptr;
     bool wantsConnected = false;
     bool warned = false;
+    bool inWorld = false;  // out of Bullet's world while neither side can move
 };
 
 struct PhysicsAccess {
@@ -138,8 +153,6 @@ inline Quaternion Gl(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.
 inline btTransform Pose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 inline float Radians(float degrees) { return degrees * kPi / 180.f; }
 
-inline uint64_t Id(const Object& o) { return (static_cast<uint64_t>(o.HandleSlot()) << 32) | o.HandleGeneration(); }
-
 inline bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
            a.getBasis()[2] == b.getBasis()[2];
@@ -176,6 +189,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsSettings& s) : settings(s) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(settings.gravity));
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
         // Only what moves gets a new bounding box each step: static colliders and
         // resting or still bodies sleep, and whatever moves one of them wakes it.
         world.setForceUpdateAllAabbs(false);
@@ -192,17 +206,46 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // Ids count within this world, not from the process's object slots, which other
+    // worlds before it left free in their own order: what is sorted by id (contacts,
+    // overlaps) comes in the same order however many worlds came before.
+    uint64_t nextColliderId = 1;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<JointState>> joints;
     std::vector<ColliderState*> dirtyColliders;
     std::vector<BodyState*> dirtyBodies;
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    // Kinematic bodies left behind in the last step (see BodyState::stale).
+    std::vector<BodyState*> staleBodies;
+    std::vector<ColliderState*> staleColliders;
+    // This step's reach of every dynamic body: where it is and where it can get to.
+    struct Reach {
+        btVector3 lo, hi;
+        int group, mask;
+    };
+    std::vector<Reach> reaches;
+    btVector3 reachLo, reachHi;  // the box round all of them
+    std::vector<BodyState*> kinematicToSync;
+    float lastStep = 0.02f;
     bool orderDirty = false;
     bool jointsPending = false;
     // Collider pairs (lower id first) touching after the last step, sorted; and
     // those near but not touching, with their relative velocity when they came near.
     std::vector<PairKey> touching;
     std::vector<std::pair<PairKey, btVector3>> approaching;
+    // DispatchContacts' working lists, kept for their room: every contact point of
+    // the step, and the next step's touching and approaching pairs.
+    struct PointRec {
+        PairKey key;
+        uint32_t at;            // its place in Bullet's order
+        ColliderState* first;   // the lower id
+        ColliderState* second;
+        btVector3 onFirst, onSecond, normalToFirst;
+        float distance;
+    };
+    std::vector<PointRec> contactPoints;
+    std::vector<PairKey> touchingNext;
+    std::vector<std::pair<PairKey, btVector3>> approachingNext;
 
     int Group(int layer) const { return static_cast<int>(1u << (layer & 31)); }
     int Mask(int layer) const { return static_cast<int>(settings.collides[layer & 31]); }
@@ -260,6 +303,13 @@ struct PhysicsWorld::Impl {
     btTransform ChildPose(const btTransform& objectWorld, const ColliderState& cs) const;
     bool UpdateChildren(BodyState& b, const btTransform& objectWorld);
     void SyncKinematic(BodyState& b);
+    void AddReach(const BodyState& b);
+    bool Reachable(const BodyState& b, const btTransform& pose) const;
+    void Flush(BodyState& b);
+    // Brings up to date the stale bodies a query in the box could meet (and every tap target).
+    void FlushWithin(const btVector3& lo, const btVector3& hi);
+    void FlushStatic(ColliderState& cs);
+    btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
     void Wake(const btCollisionObject* obj);
     void WakeOverlapping(const btCollisionObject& obj);

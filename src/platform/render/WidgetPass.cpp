@@ -100,7 +100,11 @@ void DrawText(const Text& txt, const Rect& laid, const Placer& at, Batch& batch,
     if (alpha <= 0.002f || txt.text.empty() || txt.fontSize <= 0) return;
     Font* font = textures.FontNamed(txt.font);
     if (!font) return;
-    const float size = static_cast<float>(txt.fontSize);
+    float size = static_cast<float>(txt.fontSize);
+    if (txt.bestFit && laid.width > 0 && txt.text.find('\n') == std::string::npos) {
+        const float wide = font->LineWidth(txt.text, size, at.pixelScale);
+        if (wide > laid.width) size = std::max(4.f, size * laid.width / wide);
+    }
     const std::vector<GlyphQuad> quads = font->Layout(txt.text, size, laid, txt.alignment, at.pixelScale);
     if (quads.empty()) return;
     const FontAtlas& atlas = font->Atlas(Font::AtlasSizeFor(size * at.pixelScale));

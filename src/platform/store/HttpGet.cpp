@@ -14,9 +14,20 @@ namespace platform {
 
 namespace {
 bool HttpScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// The address as messages show it: a user name and password in it stay out of the log.
+std::string WithoutCredentials(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const size_t host = scheme + 3;
+    const size_t end = url.find_first_of("/?#", host);
+    const size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < host) return url;
+    return url.substr(0, host) + "***" + url.substr(at);
+}
 }  // namespace
 
-HttpGet::HttpGet(std::string url) : url_(std::move(url)) {}
+HttpGet::HttpGet(std::string url) : url_(std::move(url)), shown_(WithoutCredentials(url_)) {}
 HttpGet::~HttpGet() = default;
 
 void HttpGet::Finish(const std::string& error) {
@@ -62,7 +73,7 @@ struct HttpGet::Transfer {
 std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
     std::shared_ptr<HttpGet> request(new HttpGet(url));
     if (!HttpScheme(url)) {
-        request->Finish("\"" + url + "\" is not an http or https address");
+        request->Finish("\"" + WithoutCredentials(url) + "\" is not an http or https address");
         return request;
     }
     auto t = std::make_unique<Transfer>();
@@ -85,9 +96,9 @@ bool HttpGet::Poll() {
     const FetchBox& box = *transfer_->box;
     if (!box.finished) return false;
     tooLarge_ = box.status == 1;
-    if (tooLarge_) Finish(url_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
-    else if (box.status == 0) Finish("cannot fetch " + url_);
-    else if (box.status < 200 || box.status >= 300) Finish("HTTP " + std::to_string(box.status) + " for " + url_);
+    if (tooLarge_) Finish(shown_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
+    else if (box.status == 0) Finish("cannot fetch " + shown_);
+    else if (box.status < 200 || box.status >= 300) Finish("HTTP " + std::to_string(box.status) + " for " + shown_);
     else {
         body_ = box.body;
         Finish("");
@@ -118,7 +129,7 @@ void GlobalInit() {
 std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
     std::shared_ptr<HttpGet> request(new HttpGet(url));
     if (!HttpScheme(url)) {
-        request->Finish("\"" + url + "\" is not an http or https address");
+        request->Finish("\"" + WithoutCredentials(url) + "\" is not an http or https address");
         return request;
     }
     GlobalInit();
@@ -160,7 +171,7 @@ bool HttpGet::Poll() {
     if (done_) return true;
     int running = 0;
     if (curl_multi_perform(transfer_->multi, &running) != CURLM_OK) {
-        Finish("the request for " + url_ + " failed");
+        Finish("the request for " + shown_ + " failed");
         return true;
     }
     int queued = 0;
@@ -170,11 +181,11 @@ bool HttpGet::Poll() {
         long status = 0;
         curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
         if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
-            Finish(url_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
+            Finish(shown_ + " is larger than " + std::to_string(kMaxBytes) + " bytes");
         else if (result != CURLE_OK)
-            Finish("cannot fetch " + url_ + ": " + curl_easy_strerror(result));
+            Finish("cannot fetch " + shown_ + ": " + curl_easy_strerror(result));
         else if (status < 200 || status >= 300)
-            Finish("HTTP " + std::to_string(status) + " for " + url_);
+            Finish("HTTP " + std::to_string(status) + " for " + shown_);
         else
             Finish("");
         return true;

@@ -29,6 +29,7 @@ public:
     bool ok() const { return done_ && error_.empty(); }
     const std::string& body() const { return body_; }
     // Why it failed ("HTTP 404 for http://...", "timed out ..."); empty while running or on success.
+    // The address in it never carries the user name and password the URL may hold.
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
 
@@ -38,6 +39,7 @@ private:
     void Finish(const std::string& error);
 
     std::string url_;
+    std::string shown_;  // url_ for messages: without a user name and password
     std::string body_;
     std::string error_;
     bool done_ = false;

@@ -13,7 +13,8 @@ ARCHERY_KIND(Text) {
         .Field("text", &Text::text)
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment);
+        .Field("alignment", &Text::alignment)
+        .Field("bestFit", &Text::bestFit);
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ public:
     // Height of a line in pixels (canvas units).
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // A one-line label drawn smaller when it would be wider than its rectangle
+    // (a long coin balance stays inside its box instead of running over the icon).
+    bool bestFit = false;
 };
 
 }  // namespace platform

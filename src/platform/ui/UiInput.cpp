@@ -4,12 +4,10 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/ScreenRect.h"
-#include "platform/ui/UiOrder.h"
+#include "platform/ui/UiHits.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -18,31 +16,11 @@ namespace {
 [[maybe_unused]] const bool registered =
     Engine::AddModuleFactory(150, [](const EngineOptions&) { return std::make_unique<UiInput>(); });
 
-struct Hit {
-    bool any = false;                  // some widget took the tap
-    Button* button = nullptr;          // the button it belongs to, if any
-    const GameObject* widget = nullptr;  // the widget itself
-};
-
-bool TakesTaps(const GameObject& go) {
-    if (const Button* b = go.GetComponent<Button>(); b && b->enabled) return true;
-    for (const Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled && g->raycastTarget) return true;
-    return false;
-}
+using Hit = UiHits::Hit;
 
 Hit HitAt(const Vector2& point) {
     const World* world = World::CurrentOrNull();
-    if (!world) return {};
-    const std::vector<UiElement> order = UiOrder::ScreenSpace(*world);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const GameObject& go = *it->object;
-        if (!TakesTaps(go) || !CanvasGroup::BlocksRaycastsAt(go)) continue;
-        const ScreenRect* r = go.GetComponent<ScreenRect>();
-        if (!r || !r->Contains(point)) continue;
-        return {true, go.GetComponentInParent<Button>(), &go};
-    }
-    return {};
+    return world ? UiHits(*world).At(point) : Hit{};
 }
 
 // A finger that goes down here is the interface's: on a button, or on a panel
@@ -76,11 +54,17 @@ void UiInput::ReadInput() {
     for (int f : lifted_) std::erase(interfaceFingers_, f);
     lifted_.clear();
     std::vector<Ref<Button>> clicked;
+    // Nothing on screen changes until the clicks below: one look serves every touch.
+    std::optional<UiHits> hits;
+    auto at = [&](const Vector2& point) {
+        if (!hits) hits.emplace(World::Current());
+        return hits->At(point);
+    };
     for (const Touch& t : Input::touches()) {
         // One look at the widgets under a finger that goes down serves both questions below.
         Hit down;
         if (t.phase == TouchPhase::Began) {
-            down = HitAt(t.position);
+            down = at(t.position);
             std::erase(interfaceFingers_, t.fingerId);
             if (KeepsTheFinger(down)) interfaceFingers_.push_back(t.fingerId);
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
@@ -102,7 +86,7 @@ void UiInput::ReadInput() {
                 if (it == presses_.end()) break;
                 Ref<Button> b = it->button;
                 Release(index);
-                if (b && b->IsInteractable() && ButtonAt(t.position) == b.Get()) clicked.push_back(b);
+                if (b && b->IsInteractable() && at(t.position).button == b.Get()) clicked.push_back(b);
                 break;
             }
             case TouchPhase::Canceled:

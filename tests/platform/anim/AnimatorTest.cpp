@@ -185,6 +185,40 @@ TEST(AnimationPose, PlayAtANormalisedTimePosesTheKeyedObjects) {
     EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0, 1e-6f);
 }
 
+// A draw held at one time, as the archers scrub it every frame: the keyed
+// bones are not marked moved again (readers such as the physics skip them),
+// yet a bone another component turned in between is put back.
+TEST(AnimationPose, AHeldPoseMovesNothingButIsKeptAgainstOtherWriters) {
+    TestWorld w;
+    Rig rig = MakeRig(w.world(), R"({
+        "clips": [{"name": "draw", "length": 2, "tracks": [
+            {"path": "Body/Arm", "position": [[0, 0, 0, 0], [2, 0, 4, 0]], "rotation": [[0, 0, 0, 0], [2, 0, 90, 0]]}]}],
+        "states": [{"name": "Scrub", "clip": "draw", "speed": 0}]})");
+    Transform& arm = *rig.hero->transform.Find("Body/Arm");
+    // The version counts changes since the pose was last read: each look reads it.
+    auto look = [&] { return arm.position(); };
+    rig.animator->Play("Scrub", 0, 0.5f);
+    w.Frames(1);
+    look();
+    const uint32_t held = arm.worldVersion();
+    for (int i = 0; i < 3; ++i) {
+        rig.animator->Play("Scrub", 0, 0.5f);
+        w.Frames(1);
+        look();
+    }
+    EXPECT_EQ(arm.worldVersion(), held) << "the same pose again is no move";
+
+    arm.SetLocalEulerAngles({0, 10, 0});
+    arm.SetLocalPosition({5, 5, 5});
+    rig.animator->Play("Scrub", 0, 0.5f);
+    EXPECT_NEAR(arm.localEulerAngles().y, 45, 1e-3f) << "the other writer's turn is undone";
+    EXPECT_NEAR(arm.localPosition().y, 2, 1e-4f);
+
+    rig.animator->Play("Scrub", 0, 0.75f);
+    EXPECT_NE(arm.worldVersion(), held);
+    EXPECT_NEAR(arm.localEulerAngles().y, 67.5f, 1e-3f) << "a new time is a new pose";
+}
+
 TEST(AnimationPose, PositionKeysOnAWidgetMoveItsRectangleNotItsTransform) {
     TestWorld w;
     Rig rig = MakeRig(w.world(), R"({

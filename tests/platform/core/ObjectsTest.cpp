@@ -117,7 +117,10 @@ TEST(Scenes, AFaultySceneLeavesTheRunningOneAsItWas) {
     w.Frames(2);
     EXPECT_TRUE(local);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "First");
-    EXPECT_TRUE(w.Logged("scenes/Broken.json: object 'Fresh', field 'components[0].label'"));
+    // The run ends as bad data, naming the file, the object and the field.
+    EXPECT_EQ(w.world().exitCode(), 2);
+    EXPECT_NE(w.world().failure().find("scenes/Broken.json: object 'Fresh', field 'components[0].label'"), std::string::npos)
+        << w.world().failure();
 }
 
 TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
@@ -217,23 +220,26 @@ TEST(TransformHierarchy, CachedWorldPoseFollowsEveryChangeUpTheChain) {
     const struct {
         const char* name;
         std::function<void()> change;
-        bool moves;  // the leaf's world pose changes
+        bool moves;   // the leaf's world pose changes
+        bool scales;  // its world scale may have changed
     } changes[] = {
-        {"root moved", [&] { root->transform.SetPosition({3, 0, 1}); }, true},
-        {"mid turned", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }, true},
-        {"root scaled", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true},
-        {"leaf placed in world", [&] { t.SetPositionAndRotation({1, 1, 1}, math::FromEuler({30, 0, 0})); }, true},
-        {"sibling moved", [&] { sibling->transform.SetLocalPosition({9, 9, 9}); }, false},
-        {"mid re-parented keeping the world", [&] { mid->transform.SetParent(&other->transform, true); }, true},
-        {"other moved after the re-parent", [&] { other->transform.SetLocalPosition({-2, 0, 0}); }, true},
-        {"leaf looks at a point", [&] { t.LookAt({5, 0, 5}); }, true},
+        {"root moved", [&] { root->transform.SetPosition({3, 0, 1}); }, true, false},
+        {"mid turned", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }, true, false},
+        {"root scaled", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true, true},
+        {"root scaled to the same", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true, false},
+        {"leaf placed in world", [&] { t.SetPositionAndRotation({1, 1, 1}, math::FromEuler({30, 0, 0})); }, true, false},
+        {"sibling moved", [&] { sibling->transform.SetLocalPosition({9, 9, 9}); }, false, false},
+        {"mid re-parented keeping the world", [&] { mid->transform.SetParent(&other->transform, true); }, true, true},
+        {"other moved after the re-parent", [&] { other->transform.SetLocalPosition({-2, 0, 0}); }, true, false},
+        {"leaf looks at a point", [&] { t.LookAt({5, 0, 5}); }, true, false},
     };
     expectFresh("start");
     for (const auto& c : changes) {
-        const uint32_t before = t.worldVersion();
+        const uint32_t before = t.worldVersion(), scaleBefore = t.scaleVersion();
         c.change();
         expectFresh(c.name);
         EXPECT_EQ(t.worldVersion() != before, c.moves) << c.name;
+        EXPECT_EQ(t.scaleVersion() != scaleBefore, c.scales) << c.name;
     }
 }
 

@@ -172,6 +172,41 @@ TEST(Bodies, KinematicChildFollowsMovingParentThenFallsWhenMadeDynamic) {
     EXPECT_NEAR(limb.velocity().y, -9.81f * kStep * 25, 0.01f);
 }
 
+// A kinematic body far from anything that could touch it (a walking fighter's hit
+// zone, no arrow near) is left where it was in Bullet until something comes near or
+// a cast looks: the cast finds it where the last step left it, its velocity reads
+// true, and what it reaches is pushed at its own speed, not by the whole way it
+// went unseen.
+TEST(Bodies, AKinematicBodyOutOfReachIsFoundWhereItWentAndPushesAtItsOwnSpeed) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Paddle", "position": [-20, 0, 0], "components": [{"type": "BoxCollider"},
+            {"type": "Rigidbody", "isKinematic": true}, {"type": "SteadyMover", "speed": [2, 0, 0]}]},
+        {"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody", "useGravity": false}]}]})"),
+              "");
+    w.Seconds(3);
+    Rigidbody& paddle = BodyOf(w, "Paddle");
+    // 2 units a second, seen between steps 0.02 s apart over frames of 1/60 s: one or two frames' move.
+    EXPECT_GT(paddle.velocity().x, 1.6f);
+    EXPECT_LT(paddle.velocity().x, 3.4f);
+    EXPECT_NEAR(glm::length(paddle.angularVelocity()), 0, 1e-4f);
+    const float x = w.Find("Paddle")->transform.position().x;
+    ASSERT_NEAR(x, -14, 0.1f);
+    // Where it started first: that is where Bullet's copy was left.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, Physics::Infinity, hit));
+    ASSERT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, Physics::Infinity, hit));
+    EXPECT_EQ(hit.gameObject.Get(), w.Find("Paddle"));
+    EXPECT_NEAR(hit.point.x, x, 0.1f) << "where the last step left it";
+
+    Rigidbody& ball = BodyOf(w, "Ball");
+    EXPECT_EQ(ball.velocity(), Vector3(0));
+    w.Seconds(7);  // the paddle reaches the ball at about 6.5 s and pushes it on
+    EXPECT_GT(ball.velocity().x, 1.5f);
+    EXPECT_LT(ball.velocity().x, 4.5f) << "pushed by the paddle's speed, not by its way from -20";
+    EXPECT_GT(w.Find("Ball")->transform.position().x, 0.2f);
+}
+
 // Dynamic bodies inside dynamic bodies (ragdoll chains) are written back parents
 // first, whatever their creation order: a child written before its parent would
 // be carried by the parent's move a second time.

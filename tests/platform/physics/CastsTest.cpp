@@ -165,4 +165,24 @@ TEST_F(Casts, StaticCollidersFollowTheirObjectsAtTheNextStep) {
     EXPECT_EQ(hit.gameObject.Get(), w.Find("Fighter"));
 }
 
+// One on a layer that collides with nothing (Selection) is only brought up to date
+// for casts: they still find it where the last step left it, never where it was.
+TEST_F(Casts, ATapTargetThatCollidesWithNothingIsFoundWhereItWent) {
+    GameObject* tap = w.Find("Body/B");
+    tap->transform.SetParent(nullptr);
+    tap->AddComponent<Rigidbody>();
+    Destroy(tap->GetComponent<Rigidbody>());
+    w.Seconds(0.05);
+    ASSERT_EQ(tap->GetComponent<Collider>()->attachedRigidbody(), nullptr) << "static now";
+    for (const float x : {20.f, 30.f}) {
+        tap->transform.SetPosition({x, 0, 0});
+        w.Seconds(0.05);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, Physics::Infinity, hit, kSelection)) << x;
+        EXPECT_EQ(hit.gameObject.Get(), tap);
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+        EXPECT_FALSE(Physics::Raycast({x - 10, 10, 0}, {0, -1, 0}, Physics::Infinity, hit, kSelection)) << "not where it was";
+    }
+}
+
 }  // namespace

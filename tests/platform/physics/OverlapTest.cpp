@@ -58,4 +58,33 @@ TEST(OverlapSphere, FindsTheShapesItLiesInOnTheirLayers) {
     EXPECT_EQ(Overlapping({2, 0, 0}, 0.1f), V{}) << "hidden objects are not found";
 }
 
+// The order is the world's own (its colliders' creation), not the process's: a
+// world made after others, which left their object slots free in another order,
+// lists the same shapes in the same order, so a run in a batch plays as it does alone.
+TEST(OverlapSphere, ListsInTheSameOrderWhateverWorldsCameBefore) {
+    const auto build = [] {
+        TestWorld w;
+        EXPECT_EQ(w.Build(R"({"objects": [
+            {"name": "First", "components": [{"type": "BoxCollider"}]},
+            {"name": "Second", "components": [{"type": "SphereCollider"}]},
+            {"name": "Third", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]})"), "");
+        std::vector<std::string> names;
+        for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 0.1f)) names.push_back(c->gameObject().name);
+        return names;
+    };
+    const std::vector<std::string> alone = build();
+    EXPECT_EQ(alone, (std::vector<std::string>{"First", "Second", "Third"}));
+    for (int round = 0; round < 3; ++round) {
+        {
+            // Objects made and destroyed newest first: the free slots come back in another order.
+            TestWorld w;
+            std::vector<GameObject*> made;
+            for (int i = 0; i < 12 + round * 5; ++i) made.push_back(w.world().CreateObject("Filler"));
+            for (auto it = made.rbegin(); it != made.rend(); ++it) Destroy(*it);
+            w.Frames(1);
+        }
+        EXPECT_EQ(build(), alone) << "round " << round;
+    }
+}
+
 }  // namespace

@@ -50,6 +50,9 @@ TEST(PhysicsSettings, BadFilesGiveAMessageNamingFileAndField) {
         {R"({"ignore": [["Default"]]})", "field 'ignore[0]'", "pair"},
         {R"({"ignore": {"Default": "Default"}})", "field 'ignore'", "list of layer pairs"},
         {R"({"comments": 3})", "field 'comments'", "text"},
+        {R"({"solverIterations": 0})", "field 'solverIterations'", "1..100"},
+        {R"({"solverIterations": 4.5})", "field 'solverIterations'", "whole number"},
+        {R"({"solverIterations": "few"})", "field 'solverIterations'", "whole number"},
         {R"({"gravty": [0, -9.81, 0]})", "field 'gravty'", "unknown"},
     };
     for (const Row& r : rows) {
@@ -68,9 +71,11 @@ TEST(PhysicsSettings, BadFilesGiveAMessageNamingFileAndField) {
 TEST(PhysicsSettings, PairsAndWildcardsClearBothDirections) {
     PhysicsSettings s;
     std::string error;
-    ASSERT_TRUE(PhysicsSettings::Parse(R"({"gravity": [0, -3, 0], "layers": {"A": 4, "B": 7, "Ghost": 20},
+    EXPECT_EQ(s.solverIterations, 10);
+    ASSERT_TRUE(PhysicsSettings::Parse(R"({"gravity": [0, -3, 0], "solverIterations": 6, "layers": {"A": 4, "B": 7, "Ghost": 20},
         "ignore": [["B", "A"], ["Ghost", "*"]]})", "x.json", s, error)) << error;
     EXPECT_EQ(s.gravity, Vector3(0, -3, 0));
+    EXPECT_EQ(s.solverIterations, 6);
     EXPECT_FALSE(s.Collide(4, 7));
     EXPECT_FALSE(s.Collide(7, 4));
     EXPECT_TRUE(s.Collide(4, 4));

@@ -184,5 +184,35 @@ TEST_F(Screenshot, ScriptedShotIsTakenAfterTheScenario) {
     EXPECT_LT(m[2], 70);
 }
 
+// A long coin balance is drawn smaller rather than over the coin icon and out of its box.
+TEST_F(Screenshot, TenDigitBalanceStaysInsideTheCoinBox) {
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "prefs.json")
+        << R"({"SaveData":"{\"s\":\"\",\"i\":\"Coin&2147483647|Tutorial&1|TutorialHorse&1\",\"f\":\"\"}"})";
+    Picture pic;
+    std::string skip;
+    if (!Render("--frames 200", pic, skip)) {  // from Init, which reads the save, to the menu
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
+    TestWorld w;
+    w.LoadScene("Menu");
+    w.Frames(1);
+    const Rect box = w.Find("Canvas/CoinBack")->GetComponent<ScreenRect>()->screenRect();
+    const Rect icon = w.Find("Canvas/CoinIcon")->GetComponent<ScreenRect>()->screenRect();
+    const Rect coins = w.Find("Canvas/Coins")->GetComponent<ScreenRect>()->screenRect();
+    int digits = 0, astray = 0;
+    for (float y = box.yMin() + 2; y < box.yMax() - 2; y += 1)
+        for (float x = box.xMin() - 60; x < box.xMax(); x += 1) {
+            const unsigned char* p = pic.At(x, y);
+            if (p[0] < 190 || p[1] < 150 || p[2] > 140) continue;  // the labels' gold
+            if (x >= coins.xMin() - 1 && x <= coins.xMax() + 1) ++digits;
+            else if (x < icon.xMin() - 1 || x > icon.xMax() + 1) ++astray;
+            else if (x > icon.xMin() + 4 && x < icon.xMax() - 4 && std::abs(y - icon.center().y) > 14) ++astray;
+        }
+    EXPECT_GT(digits, 60) << "the balance is not drawn";
+    EXPECT_EQ(astray, 0) << "gold pixels outside the icon and the label's rectangle";
+}
+
 }  // namespace
 #endif

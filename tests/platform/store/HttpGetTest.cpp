@@ -57,6 +57,13 @@ TEST(HttpGet, FailuresFinishWithAMessageAndNoBody) {
         EXPECT_NE(get->error().find(c.message), std::string::npos) << c.url << ": " << get->error();
         EXPECT_TRUE(get->body().empty()) << c.url;
     }
+    // Credentials in an address never reach the message (and so the log).
+    for (const std::string& url : {"http://user:secret@" + closedPort.substr(7) + "/x", std::string("ftp://user:secret@host/x")}) {
+        auto get = HttpGet::Start(url);
+        ASSERT_TRUE(PollUntilDone(*get)) << url;
+        EXPECT_EQ(get->error().find("secret"), std::string::npos) << get->error();
+        EXPECT_NE(get->error().find("***@"), std::string::npos) << get->error();
+    }
 }
 
 }  // namespace
