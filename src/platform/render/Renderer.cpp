@@ -263,6 +263,8 @@ bool LevelArea(const Matrix4& model, bool box, GroundArea& area) {
     if (!square || model[1][1] <= 0 || model[0][3] != 0 || model[1][3] != 0 || model[2][3] != 0 || model[3][3] != 1) return false;
     const Vector3 half = Vector3(std::fabs(model[0][0]), box ? model[1][1] : 0.f, std::fabs(model[2][2])) * 0.5f;
     const Vector3 centre(model[3]);
+    // Tiles are counted in ints: a ground reaching a million units out keeps the grid.
+    if (!(glm::length(centre) + glm::length(half) < 1e6f)) return false;
     area = {centre - half, centre + half};
     return true;
 }
