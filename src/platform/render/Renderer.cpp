@@ -564,6 +564,7 @@ struct Renderer::Impl {
         opaque.clear();
         blended.clear();
         hasGround = false;
+        bool tiledTaken = false;
         const Frustum frustum(view.info.viewProjection);
         for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
             if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
@@ -627,11 +628,13 @@ struct Renderer::Impl {
             if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
             const bool effect = mr->dissolve > 0 || (mr->shine > 0 && mr->shine < 1);
             item.program = effect ? &effects : isGround ? &ground : &lit;
+            // One ground a frame has the mesh kept for it; any other takes the grid.
             GroundArea area;
-            if (isGround && !effect && LevelArea(item.model, mr->shape == MeshRenderer::Shape::Box, area)) {
+            if (isGround && !effect && !tiledTaken && LevelArea(item.model, mr->shape == MeshRenderer::Shape::Box, area)) {
                 item.mesh = &TiledGround(area, view.info.eye);
                 item.model = Matrix4(1);  // built in world space
                 item.program = &tiled;
+                tiledTaken = true;
             }
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
