@@ -291,7 +291,8 @@ TEST(Localization, TheStartupWaitOpensTheMenuOnceTheTextsAreReady) {
         {"name": "Startup", "components": [{"type": "StartupManager"}]}]})");
     (void)w;
     // The game's own menu scene is in the game's data folder, not this one: the request is what counts.
-    EXPECT_TRUE(w.Logged("scene \"Menu\" not loaded")) << "it asked for the game's menu, not \"MenuScreen\"";
+    EXPECT_NE(w.world().failure().find("scene \"Menu\" not loaded"), std::string::npos)
+        << "it asked for the game's menu, not \"MenuScreen\"";
 }
 
 TEST(SystemLanguage, TheLocaleComesFromTheFirstSetVariableInPosixOrder) {

@@ -648,10 +648,21 @@ struct Renderer::Impl {
         glUniform2f(p.fogRange, 40.f, 160.f);
     }
 
-    // The solid meshes: plain lit ones grouped by shape (and by a mirrored
-    // transform's winding) into instanced draws, nearest group first, each
-    // near to far inside; the ground and the effects one by one after them.
+    // The solid meshes: a ground with its tiles in the vertices first, handed
+    // straight to a software renderer's rasteriser threads (they fill its
+    // pixels while this thread works through the figures' vertices); then plain
+    // lit ones grouped by shape (and by a mirrored transform's winding) into
+    // instanced draws, nearest group first, each near to far inside; then the
+    // effects and a ground with its tiles per pixel (the depth test spares it
+    // the pixels already covered).
     void DrawOpaque(const View& view) {
+        std::vector<Item> grounds, rest;
+        for (const Item& it : opaque)
+            if (it.program == &tiled) grounds.push_back(it);
+        if (!grounds.empty()) {
+            DrawMeshList(view, grounds);
+            glFlush();
+        }
         SetView(litInstanced, view);
         struct Group {
             const GpuMesh* mesh;
@@ -659,8 +670,8 @@ struct Renderer::Impl {
             std::vector<const Item*> items;
         };
         std::vector<Group> groups;
-        std::vector<Item> rest;
         for (const Item& it : opaque) {
+            if (it.program == &tiled) continue;
             if (it.program != &lit) {
                 rest.push_back(it);
                 continue;
@@ -849,6 +860,10 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         DrawOpaque(view);
+        // A software renderer rasterises on its own threads once the commands
+        // are handed over: the solid meshes go now, and those threads draw
+        // them while this one flattens the shadows and lays out the interface.
+        glFlush();
         DrawShadows(view);
         DrawSky(view, skyFloor);
         glDepthMask(GL_TRUE);

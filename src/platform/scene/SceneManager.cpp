@@ -54,7 +54,11 @@ void SceneManager::EndOfFrame() {
     lastError_.clear();
     if (LoadNow(pending_, error)) return;
     lastError_ = "scene \"" + pending_ + "\" not loaded: " + error;
-    if (logFailure_) Debug::LogError(lastError_);
+    if (!logFailure_) return;
+    // Play reached bad data (a button's scene): the run ends as bad data, as at start-up,
+    // instead of carrying on in the old scene with a button that does nothing. The run's
+    // end says why.
+    World::Current().Fail(2, lastError_);
 }
 
 std::string SceneManager::LastLoadError() {

@@ -117,7 +117,10 @@ TEST(Scenes, AFaultySceneLeavesTheRunningOneAsItWas) {
     w.Frames(2);
     EXPECT_TRUE(local);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "First");
-    EXPECT_TRUE(w.Logged("scenes/Broken.json: object 'Fresh', field 'components[0].label'"));
+    // The run ends as bad data, naming the file, the object and the field.
+    EXPECT_EQ(w.world().exitCode(), 2);
+    EXPECT_NE(w.world().failure().find("scenes/Broken.json: object 'Fresh', field 'components[0].label'"), std::string::npos)
+        << w.world().failure();
 }
 
 TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
