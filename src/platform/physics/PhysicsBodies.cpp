@@ -307,25 +307,16 @@ void PhysicsWorld::Impl::Flush(BodyState& b) {
     if (body.getBroadphaseHandle()) world.updateSingleAabb(&body);
 }
 
-void PhysicsWorld::Impl::FlushWithin(const btVector3& lo, const btVector3& hi) {
-    // Those Bullet has, or should have, in the box: a query there must find them where
-    // they are and not where they were. The rest may stay behind.
-    const btVector3 margin(kReachMargin, kReachMargin, kReachMargin);
+void PhysicsWorld::Impl::FlushAll() {
     for (BodyState* b : staleBodies) {
-        if (!b->stale) continue;
-        const btVector3 centre = b->pending * b->localCentre;
-        const btVector3 half(b->radius, b->radius, b->radius);
-        btVector3 blo = centre - half - margin, bhi = centre + half + margin;
-        if (const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle()) {
-            blo.setMin(proxy->m_aabbMin);
-            bhi.setMax(proxy->m_aabbMax);
-        }
-        if (TestAabbAgainstAabb2(blo, bhi, lo, hi)) Flush(*b);
+        if (b->stale) Flush(*b);
+        b->listed = false;
     }
-    std::erase_if(staleBodies, [](const BodyState* b) { return !b->stale; });
-    // Tap targets are few: all of them.
-    for (ColliderState* cs : staleColliders)
+    staleBodies.clear();
+    for (ColliderState* cs : staleColliders) {
         if (cs->stale) FlushStatic(*cs);
+        cs->listed = false;
+    }
     staleColliders.clear();
 }
 
@@ -355,8 +346,10 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     if (!b.movingChildren && (moved || b.stale) && !Reachable(b, pose)) {
         // Nothing can touch it in this step (a living fighter's hit zones, far from any
         // arrow): Bullet's copy stays where it is, asleep, and costs nothing.
-        if (!b.stale) {
-            b.stale = true;
+        // Listed once, even when it went out of reach, came back and went again between casts.
+        b.stale = true;
+        if (!b.listed) {
+            b.listed = true;
             staleBodies.push_back(&b);
         }
         b.previous = last;

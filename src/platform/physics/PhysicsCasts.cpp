@@ -89,20 +89,12 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
                         RaycastHit* first, std::vector<RaycastHit>* all) {
     Impl& m = *impl_;
     m.Resolve();
+    m.FlushAll();
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const btVector3 from = Bt(origin);
     const btVector3 dir = Bt(direction / len);
     float length = std::min(maxDistance, kMaxCastDistance);
-    {
-        // Before the clip below: the broadphase bounds it clips to are Bullet's, which may lag.
-        const btVector3 end = from + dir * length;
-        const btScalar r = std::max(radius, 0.f);
-        btVector3 lo = from, hi = from;
-        lo.setMin(end);
-        hi.setMax(end);
-        m.FlushWithin(lo - btVector3(r, r, r), hi + btVector3(r, r, r));
-    }
     // Nothing lies outside the broadphase bounds: a long cast is clipped to them, which
     // keeps Bullet's hit fraction precise for "no limit" rays.
     btVector3 lo, hi;
@@ -210,12 +202,9 @@ bool PhysicsWorld::Cast(const Vector3& origin, float radius, const Vector3& dire
 std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& centre, float radius, int layerMask) {
     Impl& m = *impl_;
     m.Resolve();
+    m.FlushAll();
     std::vector<Collider*> out;
     if (!(radius >= 0) || !std::isfinite(radius)) return out;
-    {
-        const btVector3 c = Bt(centre), reach(radius, radius, radius);
-        m.FlushWithin(c - reach, c + reach);
-    }
     struct Query : btBroadphaseAabbCallback {
         Impl* m;
         int mask;

@@ -148,8 +148,9 @@ void PhysicsWorld::Impl::CheckColliders() {
             cs.lastPose = pose;
             if (!Mask(cs.layer)) {
                 // Nothing touches it and nothing rests on it: only casts need it where it is.
-                if (!cs.stale) {
-                    cs.stale = true;
+                cs.stale = true;
+                if (!cs.listed) {
+                    cs.listed = true;
                     staleColliders.push_back(&cs);
                 }
                 continue;

@@ -45,6 +45,7 @@ struct ColliderState {
     // Static and colliding with nothing (a tap target): Bullet's copy follows it only
     // when a cast looks (Flush), as nothing else can meet it.
     bool stale = false;
+    bool listed = false;  // in Impl::staleColliders (once at most)
     uint32_t poseVersion = 0;  // static: the transform's world version when lastPose was read
     Vector3 builtScale{1, 1, 1};  // the world scale the shape was built for
     uint32_t scaleVersion = 0;    // the transform's scale version when builtScale was last compared
@@ -82,6 +83,7 @@ struct BodyState {
     // is the pose a step before, which gives its velocity. Casts and anything else
     // that reads Bullet's copy bring it up to date first (Flush).
     bool stale = false;
+    bool listed = false;       // in Impl::staleBodies (once at most)
     bool ownVelocity = false;  // its velocity is the one from previous to pending, not Bullet's
     btTransform pending = btTransform::getIdentity();
     btTransform previous = btTransform::getIdentity();
@@ -171,6 +173,32 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's world, without the work its step does for bodies that all sleep: a
+// sleeping body's predicted pose is where it is (its velocity is zero), and with
+// nothing awake there is no island to solve, none to put to sleep and no moving
+// kinematic body to wake one.
+class QuietWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) {
+                btDiscreteDynamicsWorld::solveConstraints(info);
+                return;
+            }
+    }
+};
+
 template <class T>
 inline void SwapRemove(std::vector<std::unique_ptr<T>>& list, T* item) {
     const size_t i = item->index;
@@ -202,7 +230,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
@@ -306,8 +334,7 @@ struct PhysicsWorld::Impl {
     void AddReach(const BodyState& b);
     bool Reachable(const BodyState& b, const btTransform& pose) const;
     void Flush(BodyState& b);
-    // Brings up to date the stale bodies a query in the box could meet (and every tap target).
-    void FlushWithin(const btVector3& lo, const btVector3& hi);
+    void FlushAll();
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
