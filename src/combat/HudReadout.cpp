@@ -41,13 +41,13 @@ void Show(Text& text, bool shown) {
 int Figure(float health) { return static_cast<int>(std::ceil(std::max(health, 0.f))); }
 
 // About where a centred one-line label's letters are on screen: the box of its
-// characters at a bold face's mean advance, not its whole rectangle.
+// characters at a bold face's digit advance, not its whole rectangle.
 Rect InkBox(const Text& text, const ScreenRect& rect) {
     size_t glyphs = 0;
     for (unsigned char c : text.text) glyphs += (c & 0xC0) != 0x80;
     const Canvas* canvas = rect.canvas();
     const float scale = canvas ? canvas->scaleFactor() : 1.f;
-    const float w = static_cast<float>(glyphs) * 0.62f * static_cast<float>(text.fontSize) * scale;
+    const float w = static_cast<float>(glyphs) * 0.7f * static_cast<float>(text.fontSize) * scale;
     const float h = static_cast<float>(text.fontSize) * scale;
     const Vector2 c = rect.screenRect().center();
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
