@@ -55,8 +55,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs `archery --screenshot` with `args`; sets `skip` when no X server could be had.
-    bool Render(const std::string& args, Picture& out, std::string& skip) {
+    // Runs `archery --screenshot` with `args` (on the game's data, or on `dataDir`); sets `skip`
+    // when no X server could be had.
+    bool Render(const std::string& args, Picture& out, std::string& skip, const std::string& dataDir = ARCHERY_SOURCE_DATA) {
         const bool xvfb = OnPath("xvfb-run");
         const char* display = std::getenv("DISPLAY");
         if (!xvfb && !(display && *display)) {
@@ -69,7 +70,7 @@ protected:
         std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
         cmd += xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
         cmd += std::string("'") + ARCHERY_BINARY + "' --screenshot '" + png.string() + "' " + args + " --data-dir '" +
-               ARCHERY_SOURCE_DATA + "' --save-dir '" + (dir / "save").string() + "' >'" + log.string() + "' 2>&1";
+               dataDir + "' --save-dir '" + (dir / "save").string() + "' >'" + log.string() + "' 2>&1";
         // Two tests starting Xvfb at once can race for a display number: try again before giving up.
         int rc = 0;
         std::string text;
@@ -212,6 +213,40 @@ TEST_F(Screenshot, TenDigitBalanceStaysInsideTheCoinBox) {
         }
     EXPECT_GT(digits, 60) << "the balance is not drawn";
     EXPECT_EQ(astray, 0) << "gold pixels outside the icon and the label's rectangle";
+}
+
+// Two level objects tagged "Ground" (a raised box on the demo's plane): both are
+// drawn, the plane's grass still under the camera rather than the sky.
+TEST_F(Screenshot, SecondGroundLeavesTheFirstInPlace) {
+    const fs::path data = dir / "data";
+    fs::copy(ARCHERY_SOURCE_DATA, data, fs::copy_options::recursive);
+    std::string scene = ReadAll(data / "scenes" / "RenderDemo.json");
+    const std::string objects = "\"objects\": [";
+    ASSERT_NE(scene.find(objects), std::string::npos);
+    scene.insert(scene.find(objects) + objects.size(),
+                 R"({"name": "Stage", "tag": "Ground", "position": [4, 0.6, 6], "components": [)"
+                 R"({"type": "MeshRenderer", "shape": "Box", "size": [3, 1.2, 3], "color": [0.8, 0.3, 0.3]}]},)");
+    std::ofstream(data / "scenes" / "RenderDemo.json") << scene;
+    Picture pic;
+    std::string skip;
+    if (!Render("--frames 5 --scene RenderDemo", pic, skip, data.string())) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
+    TestWorld w;
+    w.LoadScene("RenderDemo");
+    w.Frames(5);
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+    for (const Vector3& spot : {Vector3(-3, 0, 0), Vector3(3, 0, -2)}) {
+        const Vector3 s = camera->WorldToScreenPoint(spot);
+        const unsigned char* g = pic.At(s.x, s.y);
+        EXPECT_GT(g[1], g[2] + 40) << "the plane's grass at " << spot.x << ", " << spot.z << ": " << int(g[0]) << ","
+                                   << int(g[1]) << "," << int(g[2]);
+    }
+    const Vector3 front = camera->WorldToScreenPoint({4.6f, 0.6f, 4.5f});
+    const unsigned char* r = pic.At(front.x, front.y);
+    EXPECT_GT(r[0], r[2] + 60) << "the raised box's red front: " << int(r[0]) << "," << int(r[1]) << "," << int(r[2]);
 }
 
 }  // namespace
