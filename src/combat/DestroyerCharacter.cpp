@@ -158,11 +158,14 @@ void DestroyerCharacter::AddDeadCharacter(GameObject* gm) {
         DeadCharacters.erase(DeadCharacters.begin());
     }
     DeadCharacters.push_back(gm);
-    if (gm) {
-        Settling s;
-        s.body = gm;
-        settling_.push_back(std::move(s));
-    }
+    FreezeWhenSettled(gm);
+}
+
+void DestroyerCharacter::FreezeWhenSettled(GameObject* body) {
+    if (!body) return;
+    Settling s;
+    s.body = body;
+    settling_.push_back(std::move(s));
 }
 
 }  // namespace game

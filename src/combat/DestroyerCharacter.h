@@ -30,6 +30,9 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void AddDeadCharacter(platform::GameObject* gm);
+    // Freezes `body` once its free parts rest, as a listed body, without listing it:
+    // it is never destroyed to make room (the fallen archer stays where it fell).
+    void FreezeWhenSettled(platform::GameObject* body);
 
 private:
     // A body of the list whose free parts still move.

@@ -1,7 +1,9 @@
 #include "combat/HudReadout.h"
 
+#include "combat/BloodController.h"
 #include "combat/Character.h"
 #include "combat/HelpHandHorse.h"
+#include "enemies/Boss.h"
 #include "enemies/Enemy.h"
 #include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
@@ -10,11 +12,13 @@
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace platform;
@@ -35,6 +39,60 @@ void Show(Text& text, bool shown) {
 
 // A health as a whole figure, never below 0.
 int Figure(float health) { return static_cast<int>(std::ceil(std::max(health, 0.f))); }
+
+// About where a centred one-line label's letters are on screen: the box of its
+// characters at a bold face's mean advance, not its whole rectangle.
+Rect InkBox(const Text& text, const ScreenRect& rect) {
+    size_t glyphs = 0;
+    for (unsigned char c : text.text) glyphs += (c & 0xC0) != 0x80;
+    const Canvas* canvas = rect.canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    const float w = static_cast<float>(glyphs) * 0.62f * static_cast<float>(text.fontSize) * scale;
+    const float h = static_cast<float>(text.fontSize) * scale;
+    const Vector2 c = rect.screenRect().center();
+    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// Over a tall boss's head the figure would reach the boss bar at the top: it stays just under the bar.
+void KeepBelowBossBar(ScreenRect& figureRect) {
+    const Boss* boss = Boss::Instance.Get();
+    const GameObject* bar = boss ? boss->Hp.Get() : nullptr;
+    if (!bar || !bar->activeInHierarchy()) return;
+    constexpr float kGap = 4;  // screen pixels
+    float bottom = std::numeric_limits<float>::infinity();
+    for (const ScreenRect* part : bar->GetComponentsInChildren<ScreenRect>()) bottom = std::min(bottom, part->screenRect().yMin());
+    const Rect plate = figureRect.screenRect();
+    if (plate.yMax() + kGap <= bottom) return;
+    const Vector2 at = figureRect.screenPosition();
+    figureRect.SetScreenPosition({at.x, at.y - (plate.yMax() + kGap - bottom)});
+}
+
+// The damage numbers rise beside a hit fighter, which is often where the target's figure is (its own, or
+// the neighbour's when that is the target): a number that would cross the figure moves sideways clear of it,
+// to the side it already leans to, so neither is drawn over the other.
+void KeepNumbersClear(const ScreenRect& figureRect) {
+    const BloodController* pool = BloodController::Instance.Get();
+    const GameObject* holder = pool ? pool->CanvasForFloatText.Get() : nullptr;
+    if (!holder) return;
+    constexpr float kGap = 12;  // screen pixels between the two: "♥ 10" and "25" must not read as one figure
+    const Rect fig = figureRect.screenRect();  // its backing plate
+    for (Transform* child : holder->transform.children()) {
+        GameObject& number = child->gameObject();
+        if (!number.activeInHierarchy()) continue;
+        ScreenRect* rect = number.GetComponent<ScreenRect>();
+        const Text* text = number.GetComponent<Text>();
+        if (!rect || !text || text->text.empty()) continue;
+        const Rect ink = InkBox(*text, *rect);
+        if (!Overlap(fig, ink)) continue;
+        const float dx = ink.center().x >= fig.center().x ? fig.xMax() + kGap - ink.xMin() : fig.xMin() - kGap - ink.xMax();
+        const Canvas* canvas = rect->canvas();
+        rect->anchoredPosition.x += dx / std::max(canvas ? canvas->scaleFactor() : 1.f, 1e-6f);
+    }
+}
 
 }  // namespace
 
@@ -66,7 +124,13 @@ void HudReadout::OnLateUpdate() {
     Vector3 screen(0, 0, -1);
     if (alive && camera) {
         const Transform& t = horse ? horse->transform() : fighter->transform();
-        screen = camera->WorldToScreenPoint(t.position() + Vector3(0, targetHeight, 0));
+        Vector3 at = t.position() + Vector3(0, targetHeight, 0);
+        // A fighter taller than most (a boss) has its figure over its head, not across its face.
+        if (fighter)
+            for (const CharacterBody& entry : fighter->CharacterBodies)
+                if (entry.partType == CharacterBody::PartTypes::Head && entry.part && entry.part->activeInHierarchy())
+                    at.y = std::max(at.y, entry.part->transform.position().y + kOverHead * t.lossyScale().y);
+        screen = camera->WorldToScreenPoint(at);
     }
     // The horse tutorial's ring marks the horse it points at, and the figure would sit on the ring: the
     // figure waits until the tutorial is over (the player cannot shoot before then anyway).
@@ -80,6 +144,8 @@ void HudReadout::OnLateUpdate() {
         shownHealth_ = figure;
     }
     rect->SetScreenPosition({screen.x, screen.y});
+    KeepBelowBossBar(*rect);
+    KeepNumbersClear(*rect);
 }
 
 }  // namespace game

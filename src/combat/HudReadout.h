@@ -1,7 +1,8 @@
 #pragma once
 // Two figures on the level's HUD that a glance takes in: the enemies the stage
 // still needs killed, beside the stage label, and the chosen target's health,
-// above the target itself (the ring under it shows the same as an arc).
+// above the target itself (the ring under it shows the same as an arc); the
+// damage numbers move aside rather than cross it.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -18,8 +19,10 @@ public:
     // "♥ 60": the target's health, kept above it on screen; hidden without a living target and while the
     // horse tutorial points at a horse.
     platform::Ref<platform::Text> targetHealth;
-    // How far above the target's feet the figure sits, world units.
+    // How far above the target's feet the figure sits, world units; for a fighter whose head is higher than
+    // that allows, kOverHead above its head's centre (in the fighter's own scale).
     float targetHeight = 2.3f;
+    static constexpr float kOverHead = 0.55f;
 
     // After the frame's moves and the target choice.
     void OnLateUpdate() override;

@@ -1,6 +1,7 @@
 #include "combat/Player.h"
 
 #include "combat/Bow.h"
+#include "combat/DestroyerCharacter.h"
 #include "combat/DragRule.h"
 #include "combat/HelpHand.h"
 #include "combat/HelpHandHorse.h"
@@ -94,7 +95,8 @@ void Player::SpawnWeapon() {
 // ---------------------------------------------------------------- facing
 
 void Player::Face(const Vector3& point) {
-    if (!spineRotationX) return;
+    // The fallen archer does not turn to the next target: its body lies where it fell.
+    if (!spineRotationX || isDead) return;
     platform::Transform& root = spineRotationX->transform.root();
     root.LookAt(point, Vector3(0, 1, 0));
     LookEnemy = root.localEulerAngles();
@@ -286,6 +288,9 @@ void Player::Dead(Vector3 force, GameObject* partBody) {
     Character::Dead(force, partBody);
     if (weapon) weapon->DeadCharacter();
     DropHeld();
+    // At rest, the fallen archer freezes as the other dead do, so the arrows and blows that keep
+    // coming while the defeat screen shows stick in it instead of setting it moving again.
+    if (DestroyerCharacter::Instance) DestroyerCharacter::Instance->FreezeWhenSettled(&gameObject());
     if (GameOver::Instance) GameOver::Instance->OpenGameOver();
 }
 

@@ -1,15 +1,19 @@
 // The level's HUD figures: the stage's enemies still to kill beside the stage
 // label, and the chosen target's health kept above it; both go when there is
 // nothing to show.
+#include "combat/BloodController.h"
 #include "combat/Character.h"
+#include "combat/FloatText.h"
 #include "combat/HelpHandHorse.h"
 #include "combat/HudReadout.h"
 #include "combat/Player.h"
 #include "economy/Data_LoaderController.h"
+#include "enemies/Boss.h"
 #include "enemies/EnemyScene.h"
 #include "enemies/Horse.h"
 #include "enemies/SelectedEnemy.h"
 #include "enemies/SpawnManager.h"
+#include "platform/data/Template.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
@@ -47,8 +51,8 @@ TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
     const Vector3 above =
         Camera::main()->WorldToScreenPoint(target.transform().position() + Vector3(0, hud->targetHeight, 0));
     const Vector2 at = hud->targetHealth->gameObject().GetComponent<ScreenRect>()->screenPosition();
-    EXPECT_NEAR(at.x, above.x, 1);
-    EXPECT_NEAR(at.y, above.y, 1);
+    EXPECT_NEAR(at.x, above.x, 2);
+    EXPECT_GE(at.y, above.y - 1) << "at that height or, over a taller fighter's head, higher";
 
     // Goblin's first stage brings a goblin and a walking viking.
     ASSERT_EQ(left, 2);
@@ -86,6 +90,57 @@ TEST(HudReadout, TheHealthFigureWaitsWhileTheHorseTutorialsRingMarksTheHorse) {
     w.Frames(2);
     EXPECT_TRUE(hud->targetHealth->gameObject().activeSelf());
     EXPECT_EQ(hud->targetHealth->text, "\u2665 " + std::to_string(static_cast<int>(game::SelectedEnemy::Instance->horse->Health)));
+}
+
+// A damage number rising where the figure is moves aside, and a tall boss's figure is over its head and
+// under the boss bar.
+TEST(HudReadout, TheFigureStaysClearOfDamageNumbersAndOverABossHead) {
+    TestWorld w;
+    game::Data_LoaderController::SetBool("Tutorial", true);
+    game::Data_LoaderController::SetBool("TutorialHorse", true);  // no tutorial hiding the figure
+    w.LoadScene("Goblin");
+    for (int i = 0; i < 100 && !(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character); ++i)
+        w.Seconds(0.1);
+    ASSERT_TRUE(game::SelectedEnemy::Instance && game::SelectedEnemy::Instance->character);
+    game::HudReadout* hud = FindObjectOfType<game::HudReadout>();
+    ASSERT_NE(hud, nullptr);
+    w.Frames(1);
+    ScreenRect& figure = *hud->targetHealth->gameObject().GetComponent<ScreenRect>();
+    GameObject* holder = w.Find("Level/Canvas/FloatTexts");
+    ASSERT_TRUE(holder && game::BloodController::Instance);
+    GameObject* made = Instantiate(game::BloodController::Instance->FloatText, &holder->transform);
+    ASSERT_NE(made, nullptr);
+    made->GetComponent<game::FloatText>()->SetText("25", false);
+    ScreenRect& number = *made->GetComponent<ScreenRect>();
+    number.SetScreenPosition(figure.screenPosition() + Vector2(5, 0));  // right on it, leaning right
+    w.Frames(1);
+    EXPECT_GT(number.screenPosition().x - figure.screenPosition().x, 50) << "the number moved aside, to the right";
+    EXPECT_NEAR(number.screenPosition().y, figure.screenPosition().y, 5) << "and only sideways";
+
+    // The Goblin boss, chosen: its figure sits over its head, and never on the bar at the top.
+    for (game::Character* c : FindObjectsOfType<game::Character>())
+        if (c != game::Player::Instance.Get() && !c->isDead) c->Damage(1000, nullptr, nullptr);
+    platform::Template boss;
+    std::string error;
+    ASSERT_TRUE(data::LoadTemplate("@templates/enemies/boss", boss, error)) << error;
+    GameObject* b = Instantiate(boss, Vector3(0, 0, 14), math::FromEuler({0, 180, 0}));
+    game::Character* bc = b->GetComponentInChildren<game::Character>();
+    ASSERT_NE(bc, nullptr);
+    bc->Health = 300;  // the stage table's, when the spawner makes it
+    w.Seconds(6);  // its entrance
+    ASSERT_FALSE(bc->isDead);
+    game::SelectedEnemy::Instance->character = bc;
+    if (game::Boss::Instance) game::Boss::Instance->OpenBoss();
+    w.Frames(2);
+    ASSERT_TRUE(hud->targetHealth->gameObject().activeInHierarchy());
+    GameObject* head = nullptr;
+    for (const game::CharacterBody& e : bc->CharacterBodies)
+        if (e.partType == game::CharacterBody::PartTypes::Head) head = e.part.Get();
+    ASSERT_NE(head, nullptr);
+    const float headY = Camera::main()->WorldToScreenPoint(head->transform.position()).y;
+    EXPECT_GT(figure.screenPosition().y, headY + 15) << "over the head, not across the face";
+    const Rect bar = w.Find("Level/Canvas/BossHp/Back")->GetComponent<ScreenRect>()->screenRect();
+    EXPECT_LT(figure.screenRect().center().y + hud->targetHealth->fontSize * 0.5f, bar.yMin()) << "under the boss bar";
 }
 
 }  // namespace

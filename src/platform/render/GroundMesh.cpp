@@ -68,8 +68,10 @@ private:
         const float x0 = l.X(c.i), x1 = l.X(c.i + c.size), z0 = l.Z(c.j), z1 = l.Z(c.j + c.size);
         const float dx = std::max({x0 - eye.x, 0.f, eye.x - x1}), dz = std::max({z0 - eye.z, 0.f, eye.z - z1});
         const float dy = l.area.high.y - eye.y;
-        const bool near = dx * dx + dy * dy + dz * dz < reach * reach;
-        if (c.size > 1 && (near || c.size > kWideCellTiles)) {
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const bool near = distance < reach;
+        const float widest = std::max(static_cast<float>(kWideCellTiles), distance / (4 * kTileSize));
+        if (c.size > 1 && (near || static_cast<float>(c.size) > widest)) {
             const int h = c.size / 2;
             for (const Cell& q : {Cell{c.i, c.j, h}, Cell{c.i + h, c.j, h}, Cell{c.i, c.j + h, h}, Cell{c.i + h, c.j + h, h}})
                 Split(q, eye, reach);

@@ -26,8 +26,10 @@ struct GroundArea {
 };
 
 inline constexpr float kTileSize = 2;
-// The widest cell beyond the tiles, in tiles along a side: the light and fog
-// change slowly there, but not across the whole arena.
+// How wide a cell beyond the tiles may be, in tiles along a side: the light
+// and fog change slowly there, but not across the whole arena; farther out a
+// cell may be as wide as a quarter of its distance, so a far-reaching plane
+// stays a few thousand triangles.
 inline constexpr int kWideCellTiles = 8;
 
 // Builds the ground's triangles (wound as the primitives are, out of the

@@ -263,6 +263,8 @@ bool LevelArea(const Matrix4& model, bool box, GroundArea& area) {
     if (!square || model[1][1] <= 0 || model[0][3] != 0 || model[1][3] != 0 || model[2][3] != 0 || model[3][3] != 1) return false;
     const Vector3 half = Vector3(std::fabs(model[0][0]), box ? model[1][1] : 0.f, std::fabs(model[2][2])) * 0.5f;
     const Vector3 centre(model[3]);
+    // Tiles are counted in ints: a ground reaching a million units out keeps the grid.
+    if (!(glm::length(centre) + glm::length(half) < 1e6f)) return false;
     area = {centre - half, centre + half};
     return true;
 }
@@ -288,9 +290,12 @@ struct Frustum {
 };
 
 // Round shapes with a smaller on-screen radius (pixels) take the coarse meshes,
-// and the coarsest below the second figure (a far goblin's limbs).
+// and the coarsest below the second figure (a far goblin's limbs). Spheres up
+// to the third (the trees' crowns across the arena) take a middle one: its
+// outline is still within a pixel of the round one.
 constexpr float kLowDetailPixels = 14;
 constexpr float kTinyDetailPixels = 5;
+constexpr float kMidSpherePixels = 60;
 
 // Cells along each side of the ground's top (a ground drawn with its tiles worked out per pixel).
 constexpr int kGroundCells = 40;
@@ -353,10 +358,10 @@ struct Renderer::Impl {
     };
     std::vector<Instance> instances;
     GLuint instanceVbo = 0;
-    // Round shapes come in three levels of detail: a shape a few pixels across
-    // (a preview dot, a far head) needs few triangles, and on a software
-    // renderer every triangle counts.
-    GpuMesh box, plane, sphere, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
+    // Round shapes come in three levels of detail (spheres in four): a shape a
+    // few pixels across (a preview dot, a far head) needs few triangles, and on
+    // a software renderer every triangle counts.
+    GpuMesh box, plane, sphere, sphereMid, sphereLow, sphereTiny, cylinder, cylinderLow, cylinderTiny;
     // The ground's box or plane with its top cut into a grid, so the light and
     // fog worked out at its vertices follow the distance across it (a ground
     // turned off the world's axes, its tiles worked out per pixel).
@@ -402,7 +407,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (GpuMesh* g : {&box, &plane, &sphere, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
+        for (GpuMesh* g : {&box, &plane, &sphere, &sphereMid, &sphereLow, &sphereTiny, &cylinder, &cylinderLow, &cylinderTiny,
                            &groundBox, &groundPlane, &tiledGround})
             FreeMesh(*g);
         for (auto& [k, g] : capsules) FreeMesh(g);
@@ -559,6 +564,7 @@ struct Renderer::Impl {
         opaque.clear();
         blended.clear();
         hasGround = false;
+        bool tiledTaken = false;
         const Frustum frustum(view.info.viewProjection);
         for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
             if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
@@ -598,7 +604,7 @@ struct Renderer::Impl {
                     item.unitHalf = Vector3(0.5f);
                     break;
                 case MeshRenderer::Shape::Sphere:
-                    item.mesh = detail == 2 ? &sphereTiny : detail == 1 ? &sphereLow : &sphere;
+                    item.mesh = detail == 2 ? &sphereTiny : detail == 1 ? &sphereLow : pixels < kMidSpherePixels ? &sphereMid : &sphere;
                     item.shadow = &sphereShadow;
                     shape = glm::scale(Matrix4(1), Vector3(mr->radius));
                     break;
@@ -622,11 +628,13 @@ struct Renderer::Impl {
             if (std::fabs(glm::determinant(glm::mat3(item.model))) < 1e-12f) continue;
             const bool effect = mr->dissolve > 0 || (mr->shine > 0 && mr->shine < 1);
             item.program = effect ? &effects : isGround ? &ground : &lit;
+            // One ground a frame has the mesh kept for it; any other takes the grid.
             GroundArea area;
-            if (isGround && !effect && LevelArea(item.model, mr->shape == MeshRenderer::Shape::Box, area)) {
+            if (isGround && !effect && !tiledTaken && LevelArea(item.model, mr->shape == MeshRenderer::Shape::Box, area)) {
                 item.mesh = &TiledGround(area, view.info.eye);
                 item.model = Matrix4(1);  // built in world space
                 item.program = &tiled;
+                tiledTaken = true;
             }
             (mr->color.a < 1.f ? blended : opaque).push_back(item);
         }
@@ -903,6 +911,7 @@ bool Renderer::Init(std::string& error) {
     m.groundBox = UploadMesh(MakeBox(kGroundCells));
     m.groundPlane = UploadMesh(MakePlane(kGroundCells));
     m.sphere = UploadMesh(MakeSphere(24, 16));
+    m.sphereMid = UploadMesh(MakeSphere(20, 12));
     m.sphereLow = UploadMesh(MakeSphere(10, 6));
     m.sphereTiny = UploadMesh(MakeSphere(6, 4));
     m.cylinder = UploadMesh(MakeCylinder(24));

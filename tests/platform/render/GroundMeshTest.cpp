@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"arena seen from outside its corner", {{-40, -1, -25}, {40, 0, 55}}, {-50, 4, -30}},
         Case{"odd plane", {{-7.3f, 0.5f, -3.1f}, {9.9f, 0.5f, 12.7f}}, {0, 3, -8}},
         Case{"wide plane", {{-150, 0, -150}, {150, 0, 150}}, {0, 3, -8}},
+        Case{"plane to the horizon", {{-20000, 0, -20000}, {20000, 0, 20000}}, {0, 3, -8}},
         Case{"narrower than a tile", {{0.2f, 0, 0.3f}, {1.1f, 0, 5}}, {0, 2, 0}}),
     [](const auto& info) {
         std::string n = info.param.name;
@@ -109,6 +110,9 @@ TEST(GroundMesh, FarFromTheEyeTakesWideCells) {
     EXPECT_LT(near.size(), allTiles * 3 / 4) << "tiles kept out of reach";
     EXPECT_LT(far.size(), allTiles / 10);
     for (const GroundVertex& g : v) EXPECT_EQ(g.tile, 0.f) << "a shade beyond the tiles' reach";
+    // Cells widen with distance: a plane forty kilometres across is no heavier than a few arenas.
+    BuildGroundMesh({{-20000, 0, -20000}, {20000, 0, 20000}}, {0, 3, -8}, 30, v, far);
+    EXPECT_LT(far.size(), allTiles * 2);
 }
 
 }  // namespace
