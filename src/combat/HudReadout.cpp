@@ -9,6 +9,7 @@
 #include "enemies/SelectedEnemy.h"
 #include "enemies/SpawnManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
@@ -57,11 +58,14 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
+bool BossBarShown() {
+    const Boss* boss = Boss::Instance.Get();
+    return boss && boss->Hp && boss->Hp->activeInHierarchy();
+}
+
 // Over a tall boss's head the figure would reach the boss bar at the top: it stays just under the bar.
 void KeepBelowBossBar(ScreenRect& figureRect) {
-    const Boss* boss = Boss::Instance.Get();
-    const GameObject* bar = boss ? boss->Hp.Get() : nullptr;
-    if (!bar || !bar->activeInHierarchy()) return;
+    const GameObject* bar = Boss::Instance->Hp.Get();
     constexpr float kGap = 4;  // screen pixels
     float bottom = std::numeric_limits<float>::infinity();
     for (const ScreenRect* part : bar->GetComponentsInChildren<ScreenRect>()) bottom = std::min(bottom, part->screenRect().yMin());
@@ -77,7 +81,7 @@ void KeepBelowBossBar(ScreenRect& figureRect) {
 void KeepNumbersClear(const ScreenRect& figureRect) {
     const BloodController* pool = BloodController::Instance.Get();
     const GameObject* holder = pool ? pool->CanvasForFloatText.Get() : nullptr;
-    if (!holder) return;
+    if (!holder || holder->transform.childCount() == 0) return;
     constexpr float kGap = 12;  // screen pixels between the two: "♥ 10" and "25" must not read as one figure
     const Rect fig = figureRect.screenRect();  // its backing plate
     for (Transform* child : holder->transform.children()) {
@@ -120,17 +124,27 @@ void HudReadout::OnLateUpdate() {
     const float health = horse ? horse->Health : fighter ? fighter->Health : 0;
     const bool alive = (horse || (fighter && !fighter->isDead)) && health > 0;
     Camera* camera = Camera::main();
-    ScreenRect* rect = targetHealth->gameObject().GetComponent<ScreenRect>();
+    if (!figureRect_ || &figureRect_->gameObject() != &targetHealth->gameObject())
+        figureRect_ = targetHealth->gameObject().GetComponent<ScreenRect>();
+    ScreenRect* rect = figureRect_.Get();
     Vector3 screen(0, 0, -1);
     if (alive && camera) {
         const Transform& t = horse ? horse->transform() : fighter->transform();
-        Vector3 at = t.position() + Vector3(0, targetHeight, 0);
-        // A fighter taller than most (a boss) has its figure over its head, not across its face.
-        if (fighter)
-            for (const CharacterBody& entry : fighter->CharacterBodies)
-                if (entry.partType == CharacterBody::PartTypes::Head && entry.part && entry.part->activeInHierarchy())
-                    at.y = std::max(at.y, entry.part->transform.position().y + kOverHead * t.lossyScale().y);
-        screen = camera->WorldToScreenPoint(at);
+        const Vector3 feet = t.position();
+        // A fighter taller than most (a boss) has its figure over its head, not across its face. Where its
+        // head is comes from its bones: looked at when it is chosen and twice a second (it may still be
+        // rising out of the ground), not every frame.
+        if (fighter != liftFor_ || --liftAge_ <= 0) {
+            liftFor_ = fighter;
+            liftAge_ = kLiftFrames;
+            headLift_ = 0;
+            if (fighter)
+                for (const CharacterBody& entry : fighter->CharacterBodies)
+                    if (entry.partType == CharacterBody::PartTypes::Head && entry.part && entry.part->activeInHierarchy())
+                        headLift_ = std::max(headLift_, entry.part->transform.position().y + kOverHead * t.lossyScale().y -
+                                                            (feet.y + targetHeight));
+        }
+        screen = camera->WorldToScreenPoint(feet + Vector3(0, targetHeight + headLift_, 0));
     }
     // The horse tutorial's ring marks the horse it points at, and the figure would sit on the ring: the
     // figure waits until the tutorial is over (the player cannot shoot before then anyway).
@@ -143,8 +157,14 @@ void HudReadout::OnLateUpdate() {
         targetHealth->text = "\u2665 " + std::to_string(figure);
         shownHealth_ = figure;
     }
-    rect->SetScreenPosition({screen.x, screen.y});
-    KeepBelowBossBar(*rect);
+    // Laying a rectangle out walks its canvases: a figure over a target standing still stays where it was put.
+    const Placement placement{{screen.x, screen.y}, Screen::width(), Screen::height(), BossBarShown()};
+    if (!(placement == placed_) || rect->anchoredPosition != placedAnchor_) {
+        rect->SetScreenPosition({screen.x, screen.y});
+        if (placement.bossBar) KeepBelowBossBar(*rect);
+        placed_ = placement;
+        placedAnchor_ = rect->anchoredPosition;
+    }
     KeepNumbersClear(*rect);
 }
 

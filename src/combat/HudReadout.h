@@ -4,13 +4,17 @@
 // above the target itself (the ring under it shows the same as an arc); the
 // damage numbers move aside rather than cross it.
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace platform {
+class ScreenRect;
 class Text;
 }
 
 namespace game {
+
+class Character;
 
 class HudReadout : public platform::Component {
 public:
@@ -31,6 +35,21 @@ private:
     // The figures last written: a label's text is rebuilt only when its figure changes.
     int shownLeft_ = -1;
     int shownHealth_ = -1;
+    // Where the figure was last put, and for what: it is laid out again only when any of it changes.
+    struct Placement {
+        platform::Vector2 screen{-1, -1};
+        int width = 0, height = 0;
+        bool bossBar = false;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placed_;
+    platform::Vector2 placedAnchor_{0, 0};
+    platform::Ref<platform::ScreenRect> figureRect_;
+    // How much higher than targetHeight the chosen fighter's head puts the figure, and when to look again.
+    static constexpr int kLiftFrames = 30;
+    const Character* liftFor_ = nullptr;  // only compared with the target, never read
+    int liftAge_ = 0;
+    float headLift_ = 0;
 };
 
 }  // namespace game
