@@ -6,7 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -34,7 +37,19 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     const CLI::Validator folder(
         [](std::string& text) -> std::string { return text.empty() ? "expected a folder, found an empty path" : ""; },
         "DIR");
-    cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")->capture_default_str();
+    // CLI11 reads "-1" or a number past 64 bits into the largest seed without a word.
+    const CLI::Validator wholeSeed(
+        [](std::string& text) -> std::string {
+            uint64_t n = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc() || end != text.data() + text.size())
+                return "expected a whole number from 0 to 18446744073709551615, found \"" + text + "\"";
+            return {};
+        },
+        "SEED");
+    cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")
+        ->check(wholeSeed)
+        ->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Data folder (default: data/ next to the binary)")
         ->check(folder)
         ->check([](const std::string& dir) -> std::string {
@@ -69,7 +84,19 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
             if (platform::Application::LanguageOf(value) != "Unknown") return "";
             return "expected a language or a locale, such as ru, ru_RU.UTF-8, Russian, en or English; found \"" + value + "\"";
         });
+    // A range check lets "nan" through (it compares neither below nor above).
+    const CLI::Validator finite(
+        [](std::string& text) -> std::string {
+            // strtod, not from_chars: the browser build's library has no floating-point from_chars.
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
+                return "expected a number, found \"" + text + "\"";
+            return {};
+        },
+        "NUMBER");
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
+        ->check(finite)
         ->check(CLI::Range(0.0001f, 1.0f))
         ->capture_default_str();
     cli.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(16, 16384))->capture_default_str();
@@ -84,6 +111,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--csv", o.csv, "Autoplay: the file of one row per stage played (default autoplay-SKILL.csv)")
         ->check(file);
     cli.add_option("--max-minutes", o.maxMinutes, "Autoplay: game minutes after which a run stops")
+        ->check(finite)
         ->check(CLI::Range(0.1, 100000.0))
         ->capture_default_str();
     CLI::App* save = cli.add_subcommand("save", "Inspect the saved record");

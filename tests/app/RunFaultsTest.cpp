@@ -67,6 +67,10 @@ TEST_F(RunFaults, ScenariosAndOptionsEndWithTheirCodeAndAPlainMessage) {
          "--headless" + data + " --script " + Put("e.json", R"({"scene": "Start", "steps": [{"loadScene": "Broken"}, {"frames": 5}]})"),
          2, "e.json: steps[0]: loadScene: scene \"Broken\" not loaded: scenes/Broken.json: object 'A', field 'layer'", false},
         {"negative frames", "--headless --frames -3", 1, "--frames: expected a whole number of frames, 0 or more, found \"-3\""},
+        // A range check alone takes nan, and a seed of -1 or past 64 bits reads as the largest seed.
+        {"a frame time that is not a number", "--headless --frames 2 --frame-time nan", 1, "--frame-time: expected a number, found \"nan\""},
+        {"a negative seed", "--headless --frames 2 --seed -1", 1, "--seed: expected a whole number from 0 to 18446744073709551615, found \"-1\""},
+        {"a seed past 64 bits", "--headless --frames 2 --seed 18446744073709551616", 1, "found \"18446744073709551616\""},
         {"a dump that cannot be written", "--headless --frames 5 --dump-state " + (dir / "pipe.json" / "x.json").string(), 1,
          "cannot write " + (dir / "pipe.json" / "x.json").string()},
         {"a dump step that cannot be written",
