@@ -71,6 +71,15 @@ bool CheckOutputs(const std::vector<std::string>& extra, const Scenario* scenari
     return true;
 }
 
+int EndOfRunWithDump(Session& session, const std::string& dumpState) {
+    std::string error;
+    if (!dumpState.empty() && !session.Dump(dumpState, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return EndOfRun(session.world(), kExitUsage);
+    }
+    return EndOfRun(session.world(), kExitDone);
+}
+
 int EndOfRun(const World& world, int code) {
     if (world.exitCode() != 0) {
         std::fprintf(stderr, "error: %s\n", world.failure().c_str());
@@ -101,13 +110,7 @@ void PrintSummary(const World& world, long long frames) {
 // The end of every headless run: what happened, the --dump-state file, the exit code.
 int Finish(Session& session, const RunOptions& o) {
     PrintSummary(session.world(), session.frames());
-    std::string error;
-    int code = kExitDone;
-    if (!o.dumpState.empty() && !session.Dump(o.dumpState, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        code = kExitUsage;
-    }
-    return EndOfRun(session.world(), code);
+    return EndOfRunWithDump(session, o.dumpState);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ class World;
 
 namespace app {
 
+class Session;
+
 struct Scenario;
 
 // Runs a scene for --frames frames without a display and prints what happened.
@@ -32,5 +34,8 @@ bool CheckOutputs(const std::vector<std::string>& extra, const Scenario* scenari
 // wins over `code`; then, when the store could not write the progress, a last
 // line says so and, if nothing else failed, the code is 3.
 int EndOfRun(const platform::World& world, int code);
+// The same after writing --dump-state when it was given (a dump that cannot be
+// written makes it a usage error).
+int EndOfRunWithDump(Session& session, const std::string& dumpState);
 
 }  // namespace app

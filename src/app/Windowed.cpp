@@ -164,11 +164,7 @@ int WindowedRun::Finish() {
         std::printf("session recorded to %s (%lld frames)\n", options.record.c_str(), session->frames());
     }
     // --dump-state: the state as the window closed.
-    if (!options.dumpState.empty() && !session->Dump(options.dumpState, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return EndOfRun(session->world(), kExitUsage);
-    }
-    return EndOfRun(session->world(), kExitDone);
+    return EndOfRunWithDump(*session, options.dumpState);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -327,11 +323,7 @@ int RunScreenshot(const RunOptions& o) {
                 SceneManager::GetActiveSceneName().c_str(), o.screenshot.c_str(), Screen::width(), Screen::height(),
                 st.meshes, st.culled);
     // --dump-state: the state of the frame in the picture.
-    if (!o.dumpState.empty() && !session.Dump(o.dumpState, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return EndOfRun(world, kExitUsage);
-    }
-    return EndOfRun(world, kExitDone);
+    return EndOfRunWithDump(session, o.dumpState);
 }
 
 #else  // built without the window (ARCHERY_WINDOW=OFF)

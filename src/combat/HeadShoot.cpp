@@ -31,11 +31,6 @@ const GameObject& LabelOf(const GameObject& text) {
     return motion && motion->text ? motion->text->gameObject() : text;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.width > 0 && b.width > 0 && a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
-           b.yMin() < a.yMax();
-}
-
 }  // namespace
 
 void HeadShoot::OnCreate() { Instance = this; }
@@ -76,7 +71,7 @@ void HeadShoot::KeepClear(GameObject& text, const Camera& camera) {
     for (int lifts = 0; lifts < kMaxLifts; ++lifts) {
         const Rect box = ScreenBox(text, camera);
         const bool covers = std::any_of(shown_.begin(), shown_.end(),
-                                        [&](const Shown& s) { return Overlap(box, ScreenBox(*s.text, camera)); });
+                                        [&](const Shown& s) { return box.Overlaps(ScreenBox(*s.text, camera)); });
         if (!covers) return;
         text.transform.SetPosition(text.transform.position() + lift);
     }

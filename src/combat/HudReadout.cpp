@@ -54,10 +54,6 @@ Rect InkBox(const Text& text, const ScreenRect& rect) {
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-}
-
 bool BossBarShown() {
     const Boss* boss = Boss::Instance.Get();
     return boss && boss->Hp && boss->Hp->activeInHierarchy();
@@ -91,7 +87,7 @@ void KeepNumbersClear(const ScreenRect& figureRect) {
         const Text* text = number.GetComponent<Text>();
         if (!rect || !text || text->text.empty()) continue;
         const Rect ink = InkBox(*text, *rect);
-        if (!Overlap(fig, ink)) continue;
+        if (!fig.Overlaps(ink)) continue;
         const float dx = ink.center().x >= fig.center().x ? fig.xMax() + kGap - ink.xMin() : fig.xMin() - kGap - ink.xMax();
         const Canvas* canvas = rect->canvas();
         rect->anchoredPosition.x += dx / std::max(canvas ? canvas->scaleFactor() : 1.f, 1e-6f);

@@ -18,6 +18,10 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     // Edges count as inside, so a tap on a widget's border still hits it.
     bool Contains(const Vector2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    // Some area in common (touching edges do not count; an empty rectangle overlaps nothing).
+    bool Overlaps(const Rect& o) const {
+        return width > 0 && o.width > 0 && xMin() < o.xMax() && o.xMin() < xMax() && yMin() < o.yMax() && o.yMin() < yMax();
+    }
     bool operator==(const Rect&) const = default;
 };
 
