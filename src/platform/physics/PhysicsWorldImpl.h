@@ -182,6 +182,14 @@ class QuietWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Whether some body is awake. When none is (static colliders never are), a
+    // step moves, tests and wakes nothing: all it does is tidy the broadphase.
+    bool AnyAwake() const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) return true;
+        return false;
+    }
+
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
