@@ -824,6 +824,7 @@ struct Renderer::Impl {
             for (const Vector3& p : *it.shadow) shadowFlat.emplace_back(toGround * Vector4(p, 1));
             AppendConvexPrint(shadowFlat, shadowPoints, shadowIndices, shadowHull);
         }
+        DropCoveredPrints(shadowPoints, shadowIndices);
         if (shadowIndices.empty()) return;
         if (!shadowVao) {
             glGenVertexArrays(1, &shadowVao);
