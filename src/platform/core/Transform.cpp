@@ -8,10 +8,7 @@
 namespace platform {
 
 Vector3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) {
-    localRotation_ = math::FromEuler(d);
-    Changed();
-}
+void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocal(localRotation_, math::FromEuler(d)); }
 
 namespace {
 // translate(p) * rotate(q) * scale(s), written out: the same numbers as the three
@@ -82,8 +79,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+    SetLocal(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -92,8 +88,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-    Changed();
+    SetLocal(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
 }
 
 Vector3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
@@ -182,3 +177,4 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 }
 
 }  // namespace platform
+

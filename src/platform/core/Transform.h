@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,23 +25,16 @@ public:
 
     // Local space (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        Changed();
-    }
+    void SetLocalPosition(const Vector3& p) { SetLocal(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = glm::normalize(q);
-        Changed();
-    }
+    void SetLocalRotation(const Quaternion& q) { SetLocal(localRotation_, glm::normalize(q)); }
     // Euler angles in degrees, each read back in [0, 360).
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         if (s != localScale_) ScaleChanged();
-        localScale_ = s;
-        Changed();
+        SetLocal(localScale_, s);
     }
 
     // World space.
@@ -102,6 +96,16 @@ private:
     // are all stale already, so the walk stops there.
     void Changed() {
         if (!stale_) MarkStale();
+    }
+    // Setting the value a transform holds already changes nothing: the world pose,
+    // its version and the subtree stay as they are (a pose held still each frame
+    // would otherwise have every reader below it work the same numbers out again).
+    // Bit for bit, so 0 and -0 still count as a change.
+    template <class T>
+    void SetLocal(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Changed();
     }
     void MarkStale();
     void ScaleChanged();
