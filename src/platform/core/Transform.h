@@ -105,11 +105,13 @@ private:
     void SetLocal(T& field, const T& value) {
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
+        localDirty_ = true;
         Changed();
     }
     void MarkStale();
     void ScaleChanged();
     void Refresh() const;
+    void WorldValues(Matrix4& world, Vector3& position, Quaternion& rotation, Vector3& scale) const;
     const Matrix4& WorldToLocal() const;
 
     GameObject& owner_;
@@ -126,6 +128,15 @@ private:
     mutable Vector3 worldScale_{1, 1, 1};
     mutable bool stale_ = false;
     mutable bool inverseStale_ = false;
+    // The local values or the parent changed since the last rebuild. Without
+    // that, and with the parent's world values as they were (its pose id as
+    // seen then), a stale transform's world values are still right: a parent
+    // set away and back within a frame costs its subtree no matrix work.
+    mutable bool localDirty_ = false;
+    // Counts up each time a rebuild gives different world values (wraps after
+    // 2^32 changes; a child that missed exactly that many would be fooled).
+    mutable uint32_t poseId_ = 0;
+    mutable uint32_t parentPose_ = 0;  // the parent's poseId_ at the last rebuild
     uint32_t version_ = 0;
     uint32_t scaleVersion_ = 0;
 };
