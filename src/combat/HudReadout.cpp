@@ -18,7 +18,9 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -96,6 +98,27 @@ void KeepNumbersClear(const ScreenRect& figureRect) {
 
 }  // namespace
 
+Vector3 HudReadout::ScreenPointOf(Camera& camera, const Vector3& world) {
+    Projection& p = projected_;
+    const bool same = p.camera.Get() == &camera && p.cameraPose == camera.transform().worldVersion() &&
+                      std::memcmp(&p.world, &world, sizeof world) == 0 &&
+                      std::bit_cast<uint32_t>(p.fieldOfView) == std::bit_cast<uint32_t>(camera.fieldOfView) &&
+                      std::bit_cast<uint32_t>(p.minHorizontalFieldOfView) ==
+                          std::bit_cast<uint32_t>(camera.minHorizontalFieldOfView) &&
+                      p.width == Screen::width() && p.height == Screen::height();
+    if (same) return p.screen;
+    // Projecting reads the camera's pose, so from here on any move of it counts its version up.
+    p.screen = camera.WorldToScreenPoint(world);
+    p.camera = &camera;
+    p.cameraPose = camera.transform().worldVersion();
+    p.world = world;
+    p.fieldOfView = camera.fieldOfView;
+    p.minHorizontalFieldOfView = camera.minHorizontalFieldOfView;
+    p.width = Screen::width();
+    p.height = Screen::height();
+    return p.screen;
+}
+
 void HudReadout::OnLateUpdate() {
     if (enemiesLeft) {
         const SpawnManager* spawner = SpawnManager::Instance.Get();
@@ -119,12 +142,12 @@ void HudReadout::OnLateUpdate() {
     const Character* fighter = selection && !horse ? selection->character.Get() : nullptr;
     const float health = horse ? horse->Health : fighter ? fighter->Health : 0;
     const bool alive = (horse || (fighter && !fighter->isDead)) && health > 0;
-    Camera* camera = Camera::main();
+    Camera* camera = alive ? Camera::main() : nullptr;
     if (!figureRect_ || &figureRect_->gameObject() != &targetHealth->gameObject())
         figureRect_ = targetHealth->gameObject().GetComponent<ScreenRect>();
     ScreenRect* rect = figureRect_.Get();
     Vector3 screen(0, 0, -1);
-    if (alive && camera) {
+    if (camera) {
         const Transform& t = horse ? horse->transform() : fighter->transform();
         const Vector3 feet = t.position();
         // A fighter taller than most (a boss) has its figure over its head, not across its face. Where its
@@ -140,7 +163,7 @@ void HudReadout::OnLateUpdate() {
                         headLift_ = std::max(headLift_, entry.part->transform.position().y + kOverHead * t.lossyScale().y -
                                                             (feet.y + targetHeight));
         }
-        screen = camera->WorldToScreenPoint(feet + Vector3(0, targetHeight + headLift_, 0));
+        screen = ScreenPointOf(*camera, feet + Vector3(0, targetHeight + headLift_, 0));
     }
     // The horse tutorial's ring marks the horse it points at, and the figure would sit on the ring: the
     // figure waits until the tutorial is over (the player cannot shoot before then anyway).

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 
 namespace platform {
+class Camera;
 class ScreenRect;
 class Text;
 }
@@ -50,6 +51,19 @@ private:
     const Character* liftFor_ = nullptr;  // only compared with the target, never read
     int liftAge_ = 0;
     float headLift_ = 0;
+    // The figure's point on screen, kept while the point, the camera (its pose by its transform's
+    // version, its field of view) and the screen's size are as they were: a camera at rest over a
+    // target standing still projects the same point every frame.
+    struct Projection {
+        platform::Ref<platform::Camera> camera;
+        uint32_t cameraPose = 0;
+        platform::Vector3 world{0, 0, 0};
+        float fieldOfView = 0, minHorizontalFieldOfView = 0;
+        int width = 0, height = 0;
+        platform::Vector3 screen{0, 0, -1};
+    };
+    Projection projected_;
+    platform::Vector3 ScreenPointOf(platform::Camera& camera, const platform::Vector3& world);
 };
 
 }  // namespace game

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 using game::HelpHandHorse;
 using testing_support::TestWorld;
@@ -53,6 +55,27 @@ TEST(HudReadout, ShowsTheEnemiesLeftAndTheTargetsHealthAboveIt) {
     const Vector2 at = hud->targetHealth->gameObject().GetComponent<ScreenRect>()->screenPosition();
     EXPECT_NEAR(at.x, above.x, 2);
     EXPECT_GE(at.y, above.y - 1) << "at that height or, over a taller fighter's head, higher";
+
+    // The figure follows the camera over a target standing still (the game paused): moved or zoomed.
+    w.world().clock().timeScale = 0;
+    const auto figureFollowsTheCamera = [&] {
+        w.Frames(2);
+        const Vector3 now =
+            Camera::main()->WorldToScreenPoint(target.transform().position() + Vector3(0, hud->targetHeight, 0));
+        const Vector2 shown = hud->targetHealth->gameObject().GetComponent<ScreenRect>()->screenPosition();
+        EXPECT_NEAR(shown.x, now.x, 2);
+        EXPECT_GE(shown.y, now.y - 1);
+        return shown;
+    };
+    Camera* camera = Camera::main();
+    const Vector2 before = figureFollowsTheCamera();
+    camera->transform().SetPosition(camera->transform().position() + Vector3(1.5f, 0, 0));
+    const Vector2 moved = figureFollowsTheCamera();
+    EXPECT_GT(std::fabs(moved.x - before.x), 10) << "the camera's move shows";
+    camera->fieldOfView *= 0.5f;
+    const Vector2 zoomed = figureFollowsTheCamera();
+    EXPECT_GT(std::fabs(zoomed.x - moved.x) + std::fabs(zoomed.y - moved.y), 10) << "the zoom shows";
+    w.world().clock().timeScale = 1;
 
     // Goblin's first stage brings a goblin and a walking viking.
     ASSERT_EQ(left, 2);

@@ -17,6 +17,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    StructureChanged();
     if (world_) {
         world_->Register(c);
         if (activeInHierarchy_) world_->CreateComponent(c);

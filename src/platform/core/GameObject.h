@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,6 +89,11 @@ public:
 
     World* world() const { return world_; }
 
+    // Counts up whenever any object anywhere gains or loses a component or a parent:
+    // a reader that looked components up along a chain of parents and kept what it
+    // found knows, while this stays the same, that a new look would find the same.
+    static uint64_t structureVersion() { return structureVersion_; }
+
 private:
     friend class World;
     friend class Transform;
@@ -102,6 +108,8 @@ private:
     }
     void HierarchyChanged();
     void RefreshShown(bool parentShown);
+    static void StructureChanged() { ++structureVersion_; }
+    static inline uint64_t structureVersion_ = 1;
 
     std::vector<std::unique_ptr<Component>> components_;
     World* world_ = nullptr;

@@ -188,6 +188,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::DetachChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    GameObject::StructureChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -200,6 +201,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     parent_ = newParent;
     localDirty_ = true;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::StructureChanged();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);

@@ -161,6 +161,7 @@ void World::RemoveComponent(Component& c) {
     if (c.created_) c.OnDestroy();
     c.MarkDestroyed();
     c.removed_ = true;
+    GameObject::StructureChanged();
     needsCompact_ = true;
     for (auto& m : modules_) m->ComponentRemoved(c);
 }

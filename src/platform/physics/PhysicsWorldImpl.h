@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
@@ -218,6 +219,8 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(settings.gravity));
         world.getSolverInfo().m_numIterations = settings.solverIterations;
+        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
         // Only what moves gets a new bounding box each step: static colliders and
         // resting or still bodies sleep, and whatever moves one of them wakes it.
         world.setForceUpdateAllAabbs(false);
@@ -227,6 +230,8 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
+    // Capsules against boxes (limbs on the ground and on torsos) by an exact test.
+    CapsuleBoxCollision::CreateFunc capsuleBox{false}, boxCapsule{true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

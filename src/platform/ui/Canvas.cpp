@@ -6,6 +6,7 @@
 #include "platform/ui/ScreenRect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -37,22 +38,56 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-Canvas* Canvas::rootCanvas() const {
-    Canvas* top = const_cast<Canvas*>(this);
+void Canvas::KeepUp() const {
+    if (kept_.structure == GameObject::structureVersion()) return;
+    kept_.structure = GameObject::structureVersion();
+    kept_.valid = false;
+    kept_.root = const_cast<Canvas*>(this);
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
-    return top;
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) kept_.root = c;
+    kept_.rect = gameObject().GetComponent<ScreenRect>();
+}
+
+Canvas* Canvas::rootCanvas() const {
+    KeepUp();
+    return kept_.root;
 }
 
 Rect Canvas::area() const {
     if (!isRootCanvas()) return LayoutOf(gameObject()).rect;
+    return rootLayout().rect;
+}
+
+const UiLayout& Canvas::rootLayout() const {
+    KeepUp();
+    std::array<uint32_t, 10> in{};
+    size_t i = 0;
+    const auto put = [&](float f) { in[i++] = std::bit_cast<uint32_t>(f); };
+    in[i++] = static_cast<uint32_t>(Screen::width());
+    in[i++] = static_cast<uint32_t>(Screen::height());
+    in[i++] = worldSpace;
+    put(referenceResolution.x), put(referenceResolution.y), put(matchWidthOrHeight);
+    if (const ScreenRect* r = kept_.rect) put(r->sizeDelta.x), put(r->sizeDelta.y), put(r->pivot.x), put(r->pivot.y);
+    if (kept_.valid && in == kept_.inputs) return kept_.layout;
+    const float s = scaleFactor();
+    const Rect area = RootArea(s);
+    const UiLayout fresh{RotateScale(0, {s, s}), area, !worldSpace && area.height > area.width};
+    if (!kept_.valid || !fresh.SameAs(kept_.layout)) {
+        kept_.layout = fresh;
+        kept_.stamp = UiLayout::NewStamp();
+    }
+    kept_.valid = true;
+    kept_.inputs = in;
+    return kept_.layout;
+}
+
+Rect Canvas::RootArea(float s) const {
     if (worldSpace) {
-        const ScreenRect* r = gameObject().GetComponent<ScreenRect>();
+        const ScreenRect* r = kept_.rect;
         if (!r) return {};
         const Vector2 size = glm::max(r->sizeDelta, Vector2(0));
         return {-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y};
     }
-    const float s = scaleFactor();
     return {0, 0, Screen::width() / s, Screen::height() / s};
 }
 

@@ -6,8 +6,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiLayout.h"
+
+#include <array>
+#include <cstdint>
 
 namespace platform {
+
+class ScreenRect;
 
 class Canvas : public Component {
 public:
@@ -33,6 +39,29 @@ public:
     Rect area() const;
     // A point of a world-space canvas's plane (canvas units) in world space.
     Vector3 CanvasToWorld(const Vector2& point) const;
+
+    // The layout this canvas gives its widgets as a root: its scale, its area and
+    // whether it is upright. Kept until the screen's size or the settings change.
+    const UiLayout& rootLayout() const;
+    // Changes whenever rootLayout() comes out different.
+    uint64_t rootStamp() const { return kept_.stamp; }
+
+private:
+    // The look-ups (made again when any object gains or loses a component or a
+    // parent) and the root layout with the values it came from, as bits.
+    struct Kept {
+        uint64_t structure = 0;
+        Canvas* root = nullptr;
+        const ScreenRect* rect = nullptr;
+        bool valid = false;
+        std::array<uint32_t, 10> inputs{};
+        UiLayout layout;
+        uint64_t stamp = 0;
+    };
+    void KeepUp() const;
+    Rect RootArea(float scale) const;
+
+    mutable Kept kept_;
 };
 
 }  // namespace platform

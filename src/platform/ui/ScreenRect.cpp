@@ -8,7 +8,9 @@
 #include "platform/ui/PortraitRect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -28,26 +30,11 @@ glm::mat3 Translate(const Vector2& t) {
     return m;
 }
 
-glm::mat3 RotateScale(float degrees, const Vector2& s) {
-    const float a = glm::radians(degrees);
-    const float c = std::cos(a), sn = std::sin(a);
-    glm::mat3 m(1.f);
-    m[0] = glm::vec3(c * s.x, sn * s.x, 0);
-    m[1] = glm::vec3(-sn * s.y, c * s.y, 0);
-    return m;
-}
-
 Vector2 Apply(const glm::mat3& m, const Vector2& p) { return Vector2(m * glm::vec3(p, 1)); }
 
-// The layout a child of `go` is placed in: that of the nearest ancestor that is
-// part of an interface tree, else the whole screen.
-UiLayout ParentLayout(const GameObject& go) {
-    for (Transform* t = go.transform.parent(); t; t = t->parent()) {
-        const GameObject& p = t->gameObject();
-        if (p.GetComponent<ScreenRect>() || p.GetComponent<Canvas>()) return LayoutOf(p);
-    }
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The rectangle's values in force: its own, or on an upright canvas those its PortraitRect sets.
@@ -62,11 +49,9 @@ void Put(Vector2& to, const Vector2& from) {
     if (!std::isnan(from.y)) to.y = from.y;
 }
 
-Fields FieldsOf(const ScreenRect& r, bool upright) {
+Fields FieldsOf(const ScreenRect& r, const PortraitRect* p, bool upright) {
     Fields f{r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta};
-    if (!upright) return f;
-    const PortraitRect* p = r.gameObject().GetComponent<PortraitRect>();
-    if (!p || !p->enabled) return f;
+    if (!upright || !p || !p->enabled) return f;
     Put(f.anchorMin, p->anchorMin);
     Put(f.anchorMax, p->anchorMax);
     Put(f.pivot, p->pivot);
@@ -102,7 +87,7 @@ Placement PlaceInList(const ListLayout& list, const GameObject& go, const Fields
         const GameObject& s = sibling->gameObject();
         const ScreenRect* sr = s.GetComponent<ScreenRect>();
         if (&s != &go && (!s.activeSelf() || !sr)) continue;
-        const Vector2 size = &s == &go ? r.sizeDelta : FieldsOf(*sr, upright).sizeDelta;
+        const Vector2 size = &s == &go ? r.sizeDelta : FieldsOf(*sr, s.GetComponent<PortraitRect>(), upright).sizeDelta;
         // Wrapping: a child that would pass the far edge starts the next line (never the first of one).
         if (list.wrap && offset > 0 && offset + along(size) > room) {
             line += lineSize + list.spacing;
@@ -119,39 +104,131 @@ Placement PlaceInList(const ListLayout& list, const GameObject& go, const Fields
             Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
 }
 
-const ListLayout* ListOf(const GameObject& go) {
-    const Transform* parent = go.transform.parent();
-    if (!parent) return nullptr;
-    const ListLayout* list = parent->gameObject().GetComponent<ListLayout>();
-    return list && list->enabled ? list : nullptr;
-}
-
 }  // namespace
 
-UiLayout LayoutOf(const GameObject& go) {
-    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) {
-        const float s = c->scaleFactor();
-        const Rect area = c->area();
-        return {RotateScale(0, {s, s}), area, !c->worldSpace && area.height > area.width};
+void ScreenRect::LookUp() const {
+    Kept& k = kept_;
+    const GameObject& go = gameObject();
+    k.structure = GameObject::structureVersion();
+    k.valid = false;
+    const Canvas* own = go.GetComponent<Canvas>();
+    k.ownRoot = own && own->isRootCanvas() ? own : nullptr;
+    k.portrait = go.GetComponent<PortraitRect>();
+    const Transform* parent = go.transform.parent();
+    k.list = parent ? parent->gameObject().GetComponent<ListLayout>() : nullptr;
+    k.parentRect = nullptr;
+    k.parentCanvas = nullptr;
+    for (const Transform* t = parent; t; t = t->parent()) {
+        const GameObject& p = t->gameObject();
+        if (const ScreenRect* r = p.GetComponent<ScreenRect>()) {
+            k.parentRect = r;
+            break;
+        }
+        if (const Canvas* c = p.GetComponent<Canvas>(); c && c->isRootCanvas()) {
+            k.parentCanvas = c;
+            break;
+        }
     }
-    const UiLayout parent = ParentLayout(go);
-    const ScreenRect* r = go.GetComponent<ScreenRect>();
-    if (!r) return parent;
-    const ListLayout* list = ListOf(go);
-    const Fields f = FieldsOf(*r, parent.upright);
-    const Placement p = list ? PlaceInList(*list, go, f, parent.rect, parent.upright) : Place(f, parent.rect);
-    const Vector3 scale = go.transform.localScale();
-    const float angle = go.transform.localEulerAngles().z;
-    return {parent.toCanvas * Translate(p.pivotInParent) * RotateScale(angle, Vector2(scale.x, scale.y) * f.scale), p.local,
-            parent.upright};
+    k.topCanvas = nullptr;
+    for (const Transform* t = &go.transform; t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) k.topCanvas = c;
 }
 
-Rect ScreenRect::rect() const { return LayoutOf(gameObject()).rect; }
+ScreenRect::Inputs ScreenRect::Gather() const {
+    Inputs in{};
+    size_t i = 0;
+    const auto put = [&](float f) { in[i++] = std::bit_cast<uint32_t>(f); };
+    const auto put2 = [&](const Vector2& v) {
+        put(v.x);
+        put(v.y);
+    };
+    put2(anchorMin), put2(anchorMax), put2(pivot), put2(anchoredPosition), put2(sizeDelta);
+    if (const PortraitRect* p = kept_.portrait) {
+        in[i++] = p->enabled;
+        put2(p->anchorMin), put2(p->anchorMax), put2(p->pivot), put2(p->anchoredPosition), put2(p->sizeDelta);
+        put2(p->scale);
+    } else {
+        i += 13;
+    }
+    const Vector3 scale = transform().localScale();
+    const Quaternion turn = transform().localRotation();
+    put(scale.x), put(scale.y), put(turn.w), put(turn.x), put(turn.y), put(turn.z);
+    in[i++] = static_cast<uint32_t>(Screen::width());
+    in[i++] = static_cast<uint32_t>(Screen::height());
+    return in;
+}
 
-glm::mat3 ScreenRect::localToCanvas() const { return LayoutOf(gameObject()).toCanvas; }
+UiLayout ScreenRect::parentLayout(uint64_t& stamp) const {
+    if (const ScreenRect* r = kept_.parentRect) {
+        const UiLayout& l = r->layout();
+        stamp = r->kept_.stamp;
+        return l;
+    }
+    if (const Canvas* c = kept_.parentCanvas) {
+        const UiLayout& l = c->rootLayout();
+        stamp = c->rootStamp();
+        return l;
+    }
+    stamp = 0;  // the screen: its size is among the inputs
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+}
+
+const UiLayout& ScreenRect::layout() const {
+    KeepUp();
+    Kept& k = kept_;
+    if (k.ownRoot) {
+        const UiLayout& l = k.ownRoot->rootLayout();
+        k.stamp = k.ownRoot->rootStamp();
+        return l;
+    }
+    uint64_t parentStamp = 0;
+    const UiLayout parent = parentLayout(parentStamp);
+    const Inputs inputs = Gather();
+    // A list places a child after its shown siblings, whose sizes are not among the inputs.
+    const ListLayout* list = k.list && k.list->enabled ? k.list : nullptr;
+    if (k.valid && !list && parentStamp == k.parentStamp && inputs == k.inputs) return k.layout;
+    const GameObject& go = gameObject();
+    const Fields f = FieldsOf(*this, k.portrait, parent.upright);
+    const Placement p = list ? PlaceInList(*list, go, f, parent.rect, parent.upright) : Place(f, parent.rect);
+    const Vector3 scale = go.transform.localScale();
+    const Vector2 turnScale = Vector2(scale.x, scale.y) * f.scale;
+    const Quaternion turnOf = go.transform.localRotation();
+    if (!k.turnValid || !SameBits(turnOf, k.turnOf) || !SameBits(turnScale, k.turnScale)) {
+        k.turn = RotateScale(go.transform.localEulerAngles().z, turnScale);
+        k.turnOf = turnOf;
+        k.turnScale = turnScale;
+        k.turnValid = true;
+    }
+    const UiLayout fresh{parent.toCanvas * Translate(p.pivotInParent) * k.turn, p.local, parent.upright};
+    if (!k.valid || !fresh.SameAs(k.layout)) {
+        k.layout = fresh;
+        k.stamp = UiLayout::NewStamp();
+    }
+    k.valid = true;
+    k.inputs = inputs;
+    k.parentStamp = parentStamp;
+    return k.layout;
+}
+
+UiLayout LayoutOf(const GameObject& go) {
+    if (const ScreenRect* r = go.GetComponent<ScreenRect>()) return r->layout();
+    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rootLayout();
+    for (const Transform* t = go.transform.parent(); t; t = t->parent()) {
+        const GameObject& p = t->gameObject();
+        if (const ScreenRect* r = p.GetComponent<ScreenRect>()) return r->layout();
+        if (const Canvas* c = p.GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rootLayout();
+    }
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+}
+
+Rect ScreenRect::rect() const { return layout().rect; }
+
+glm::mat3 ScreenRect::localToCanvas() const { return layout().toCanvas; }
 
 std::array<Vector2, 4> ScreenRect::corners() const {
-    const UiLayout l = LayoutOf(gameObject());
+    const UiLayout& l = layout();
     const Rect& r = l.rect;
     return {Apply(l.toCanvas, {r.xMin(), r.yMin()}), Apply(l.toCanvas, {r.xMin(), r.yMax()}),
             Apply(l.toCanvas, {r.xMax(), r.yMax()}), Apply(l.toCanvas, {r.xMax(), r.yMin()})};
@@ -168,7 +245,7 @@ Rect ScreenRect::screenRect() const {
 }
 
 bool ScreenRect::Contains(const Vector2& point) const {
-    const UiLayout l = LayoutOf(gameObject());
+    const UiLayout& l = layout();
     const float det = l.toCanvas[0][0] * l.toCanvas[1][1] - l.toCanvas[1][0] * l.toCanvas[0][1];
     if (!(std::fabs(det) > 1e-12f)) return false;  // scaled to nothing (a closed panel)
     return l.rect.Contains(Apply(glm::inverse(l.toCanvas), point));
@@ -177,14 +254,15 @@ bool ScreenRect::Contains(const Vector2& point) const {
 Vector2 ScreenRect::screenPosition() const { return Apply(localToCanvas(), {0, 0}); }
 
 void ScreenRect::SetScreenPosition(const Vector2& point) {
-    const GameObject& go = gameObject();
-    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // the canvas places itself
-    if (ListOf(go)) return;                                                           // so does a list
-    const UiLayout parent = ParentLayout(go);
+    KeepUp();
+    if (kept_.ownRoot) return;                         // the canvas places itself
+    if (kept_.list && kept_.list->enabled) return;     // so does a list
+    uint64_t parentStamp = 0;
+    const UiLayout parent = parentLayout(parentStamp);
     const float det = parent.toCanvas[0][0] * parent.toCanvas[1][1] - parent.toCanvas[1][0] * parent.toCanvas[0][1];
     if (!(std::fabs(det) > 1e-12f)) return;
     const Vector2 target = Apply(glm::inverse(parent.toCanvas), point);
-    const Fields f = FieldsOf(*this, parent.upright);
+    const Fields f = FieldsOf(*this, kept_.portrait, parent.upright);
     const Vector2 move = target - Place(f, parent.rect).pivotInParent;
     // The position in force moves: the upright one while it is set and the canvas upright.
     PortraitRect* portrait = const_cast<PortraitRect*>(f.portrait);
@@ -195,10 +273,8 @@ void ScreenRect::SetScreenPosition(const Vector2& point) {
 }
 
 Canvas* ScreenRect::canvas() const {
-    Canvas* top = nullptr;
-    for (const Transform* t = &transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
-    return top;
+    KeepUp();
+    return kept_.topCanvas;
 }
 
 }  // namespace platform

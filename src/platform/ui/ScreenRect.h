@@ -11,17 +11,22 @@
 //              at one point, simply the size)
 // The object's local scale (x, y) and local z rotation apply about the pivot,
 // to this rectangle and everything inside it. Screen-canvas results are in
-// screen pixels, origin bottom-left, y up. Computed from the chain on every
-// call, so moving or resizing a parent never leaves a child stale.
+// screen pixels, origin bottom-left, y up. The layout is kept between reads and
+// worked out again when anything it comes from has changed (see layout()), so
+// moving or resizing a parent never leaves a child stale.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiLayout.h"
 
 #include <array>
+#include <cstdint>
 
 namespace platform {
 
 class Canvas;
+class ListLayout;
+class PortraitRect;
 
 class ScreenRect : public Component {
 public:
@@ -49,16 +54,51 @@ public:
     void SetScreenPosition(const Vector2& point);
     // The root canvas this rectangle is laid out in; null when it has none (laid out on the screen).
     Canvas* canvas() const;
+
+    // The layout in force, which everything above reads. The HUD asks for it many
+    // times a frame, so it is kept: the components along the chain are looked up
+    // again when any object gains or loses a component or a parent, and the rest
+    // is worked out again when this rectangle's values, its PortraitRect's, its
+    // object's scale or turn, the screen's size or the parent's layout differ
+    // from what it was worked out from.
+    const UiLayout& layout() const;
+    // Changes whenever layout() comes out different.
+    uint64_t layoutStamp() const { return kept_.stamp; }
+
+private:
+    static constexpr size_t kInputs = 31;
+    using Inputs = std::array<uint32_t, kInputs>;  // the values compared, as bits (a NaN equals itself)
+    struct Kept {
+        uint64_t structure = 0;                  // GameObject::structureVersion() of the look-ups; 0: none yet
+        const Canvas* ownRoot = nullptr;         // this object's canvas, when it is a root one
+        const PortraitRect* portrait = nullptr;
+        const ListLayout* list = nullptr;        // the parent's
+        const ScreenRect* parentRect = nullptr;  // the nearest ancestor that lays out: a rectangle,
+        const Canvas* parentCanvas = nullptr;    // or a root canvas without one; neither: the screen
+        Canvas* topCanvas = nullptr;
+        bool valid = false;                      // layout, inputs and parentStamp belong together
+        Inputs inputs{};
+        uint64_t parentStamp = 0;
+        UiLayout layout;
+        uint64_t stamp = 0;
+        // The object's turn and scale as a matrix, for the turn and scale it was made from:
+        // a rising number is laid out afresh every frame, its turn only once.
+        bool turnValid = false;
+        Quaternion turnOf{1, 0, 0, 0};
+        Vector2 turnScale{1, 1};
+        glm::mat3 turn{1.f};
+    };
+    void LookUp() const;
+    void KeepUp() const {
+        if (kept_.structure != GameObject::structureVersion()) LookUp();
+    }
+    Inputs Gather() const;
+    UiLayout parentLayout(uint64_t& stamp) const;
+
+    mutable Kept kept_;
 };
 
-// Layout of any object of an interface tree: the matrix from its own space to
-// its canvas's space and its rectangle in its own space. An object without a
-// ScreenRect takes its parent's layout.
-struct UiLayout {
-    glm::mat3 toCanvas{1.f};
-    Rect rect;
-    bool upright = false;  // on a screen canvas taller than wide: PortraitRect values are in force
-};
+// The layout of any object of an interface tree; one without a ScreenRect takes its parent's.
 UiLayout LayoutOf(const GameObject& object);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ListLayout.h"
+#include "platform/ui/PortraitRect.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiOrder.h"
@@ -12,6 +13,9 @@
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using namespace platform;
 using testing_support::Probe;
@@ -310,6 +314,95 @@ TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
     a->transform.Find("Buy")->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(a->GetComponent<Probe>()->pokes, 1);
     EXPECT_EQ(b->GetComponent<Probe>()->pokes, 1);
+}
+
+// Layouts are kept between reads. Each change is made once to a world whose layouts were all read
+// before (and are kept), once to a fresh copy read only afterwards: every rectangle and canvas
+// must come out the same, to the bit.
+TEST(Layout, KeptLayoutsFollowEveryChangeTheyComeFrom) {
+    const char* paths[] = {"Canvas/Panel", "Canvas/Panel/Corner", "Canvas/Panel/Corner/Bar", "Canvas/Panel/Group/Centre"};
+    struct Seen {
+        std::array<Vector2, 4> corners;
+        std::string canvas;
+    };
+    const auto look = [&](TestWorld& w) {
+        std::map<std::string, Seen> seen;
+        for (const char* path : paths)
+            if (const ScreenRect* r = RectAt(w, path)) {
+                seen[path].corners = r->corners();
+                const Canvas* c = r->canvas();
+                seen[path].canvas = c ? c->gameObject().Path() : "none";
+            }
+        return seen;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(TestWorld&)> make;
+    };
+    const Case cases[] = {
+        {"a parent's size", [](TestWorld& w) { RectAt(w, "Canvas/Panel")->sizeDelta = {-300, -20}; }},
+        {"a parent's anchors", [](TestWorld& w) { RectAt(w, "Canvas/Panel")->anchorMax = {0.5f, 1}; }},
+        {"a middle rectangle's position", [](TestWorld& w) { RectAt(w, "Canvas/Panel/Corner")->anchoredPosition = {-40, -5}; }},
+        {"a parent's pivot and turn", [](TestWorld& w) {
+             RectAt(w, "Canvas/Panel/Corner")->pivot = {0, 0};
+             w.Find("Canvas/Panel/Corner")->transform.SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"a parent's scale, then back", [](TestWorld& w) {
+             w.Find("Canvas/Panel")->transform.SetLocalScale({2, 2, 1});
+             (void)RectAt(w, "Canvas/Panel/Corner/Bar")->screenRect();
+             w.Find("Canvas/Panel")->transform.SetLocalScale({1, 1, 1});
+         }},
+        {"the canvas's reference size", [](TestWorld& w) {
+             w.Find("Canvas")->GetComponent<Canvas>()->referenceResolution = {640, 480};
+         }},
+        {"the screen turned upright with a PortraitRect added", [](TestWorld& w) {
+             auto* p = w.Find("Canvas/Panel/Corner")->AddComponent<PortraitRect>();
+             p->sizeDelta = {50, 300};
+             Screen::SetSize(720, 1280);
+         }},
+        {"a rectangle moved under another", [](TestWorld& w) {
+             w.Find("Canvas/Panel/Group/Centre")->transform.SetParent(&w.Find("Canvas/Panel/Corner")->transform, false);
+         }},
+        {"a plain parent given a rectangle", [](TestWorld& w) {
+             auto* r = w.Find("Canvas/Panel/Group")->AddComponent<ScreenRect>();
+             r->anchorMin = r->anchorMax = {0, 0};
+         }},
+        {"a middle rectangle removed", [](TestWorld& w) {
+             Destroy(w.Find("Canvas/Panel/Corner")->GetComponent<ScreenRect>());
+             w.Frames(1);
+         }},
+        {"the canvas put under another canvas", [](TestWorld& w) {
+             GameObject* outer = w.world().CreateObject("Outer");
+             outer->AddComponent<Canvas>()->referenceResolution = {320, 180};
+             w.Find("Canvas")->transform.SetParent(&outer->transform, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::map<std::string, Seen> kept, fresh;
+        {
+            TestWorld w;
+            ASSERT_EQ(w.Build(kNested), "");
+            (void)look(w);
+            c.make(w);
+            kept = look(w);
+        }
+        {
+            TestWorld w;
+            ASSERT_EQ(w.Build(kNested), "");
+            c.make(w);
+            fresh = look(w);
+        }
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (const auto& [path, seen] : fresh) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(kept[path].canvas, seen.canvas);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(kept[path].corners[i].x, seen.corners[i].x);
+                EXPECT_EQ(kept[path].corners[i].y, seen.corners[i].y);
+            }
+        }
+    }
 }
 
 }  // namespace
