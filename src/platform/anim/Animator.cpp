@@ -65,6 +65,7 @@ bool Animator::Bind() const {
     time_ = 0;
     fresh_ = true;
     targets_.clear();
+    posedClip_ = -1;
     if (!bound_) return false;
     for (const AnimationClip& c : bound_->clips) targets_.emplace_back(c.tracks.size());
     for (const AnimatorParameter& p : bound_->parameters) values_.push_back(p.type == Type::Trigger ? 0 : p.defaultValue);
@@ -308,6 +309,7 @@ Animator::Target* Animator::TrackTarget(int clip, int track) {
         }
         target.object = &t->gameObject();
         target.components = std::numeric_limits<size_t>::max();
+        target.posed = false;
     }
     GameObject& go = *target.object;
     if (go.components().size() != target.components) {
@@ -323,12 +325,20 @@ void Animator::ApplyPose() {
     if (clip.tracks.empty()) return;
     const double length = clip.length;
     const float t = static_cast<float>(clip.loop ? std::fmod(time_, length) : std::min(time_, length));
+    const bool again = clipIndex == posedClip_ && Same(t, posedTime_);
+    posedClip_ = clipIndex;
+    posedTime_ = t;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const TransformTrack& track = clip.tracks[i];
         Target* target = TrackTarget(clipIndex, static_cast<int>(i));
         if (!target) continue;
         GameObject* go = target->object.Get();
         Transform& tr = go->transform;
+        if (again && target->posed && !target->rect &&
+            (track.position.empty() || Same(tr.localPosition(), target->posedPosition)) &&
+            (track.rotation.empty() || Same(tr.localRotation(), target->keyedRotation)) &&
+            (track.scale.empty() || Same(tr.localScale(), target->posedScale)))
+            continue;
         // A value the transform holds already is not set again: setting it would
         // mark the whole subtree moved, for every reader to work out again.
         if (!track.position.empty()) {
@@ -348,6 +358,9 @@ void Animator::ApplyPose() {
         }
         if (!track.scale.empty())
             if (const Vector3 s = Sample(track.scale, t); !Same(tr.localScale(), s)) tr.SetLocalScale(s);
+        target->posed = true;
+        target->posedPosition = tr.localPosition();
+        target->posedScale = tr.localScale();
     }
 }
 
