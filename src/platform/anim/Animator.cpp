@@ -201,16 +201,15 @@ bool Animator::TryTransition() {
     const auto& ts = bound_->transitions;
     const double normalized = time_ / bound_->clips[bound_->states[state_].clip].length;
     // Any-state transitions first, then the current state's, each in file order.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < ts.size(); ++i) {
+    for (const std::vector<int>* list : {&bound_->anyStateTransitions, &bound_->transitionsFrom[state_]}) {
+        for (const int i : *list) {
             const AnimatorTransition& t = ts[i];
-            if (pass == 0 ? t.from != -1 : t.from != state_) continue;
             // An any-state transition never restarts the state it leads to: a
             // trigger set every frame must not pin the state at its first frame.
             if (t.from == -1 && t.to == state_) continue;
             if (t.hasExitTime && normalized < t.exitTime) continue;
-            if (!ConditionsHold(static_cast<int>(i))) continue;
-            Consume(static_cast<int>(i));
+            if (!ConditionsHold(i)) continue;
+            Consume(i);
             Enter(t.to, 0);
             return true;
         }
@@ -274,13 +273,13 @@ void Animator::Advance(float seconds) {
         int exit = -1;
         double until = t1;
         if (hop < kMaxExitHops && t1 > t0) {
-            for (size_t i = 0; i < bound_->transitions.size(); ++i) {
+            for (const int i : bound_->transitionsFrom[state_]) {
                 const AnimatorTransition& t = bound_->transitions[i];
-                if (t.from != state_ || !t.hasExitTime) continue;
+                if (!t.hasExitTime) continue;
                 const double at = static_cast<double>(t.exitTime) * clip.length;
                 if (at <= t0 || at > until || (exit >= 0 && at == until)) continue;
-                if (!ConditionsHold(static_cast<int>(i))) continue;
-                exit = static_cast<int>(i);
+                if (!ConditionsHold(i)) continue;
+                exit = i;
                 until = at;
             }
         }
