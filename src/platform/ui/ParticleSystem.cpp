@@ -6,6 +6,7 @@
 #include "platform/data/Registry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -70,14 +71,50 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::StopEmitting() { Stop(false); }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+    batches_.clear();
+    goneParticles_ = goneBatches_ = 0;
+}
+
+const std::vector<Particle>& ParticleSystem::particles() const {
+    if (goneParticles_ > 0) DropDead(false);
+    if (!agesWritten_) {
+        size_t i = 0;
+        for (const Batch& b : batches_)
+            for (size_t end = i + b.count; i < end; ++i) particles_[i].age = b.age;
+        agesWritten_ = true;
+    }
+    return particles_;
+}
+
+void ParticleSystem::DropDead(bool holes) const {
+    if (holes) {
+        size_t from = 0, kept = 0, keptBatches = 0;
+        for (const Batch& b : batches_) {
+            const size_t end = from + b.count;
+            if (!b.dead) {
+                if (kept != from) std::move(particles_.begin() + from, particles_.begin() + end, particles_.begin() + kept);
+                kept += b.count;
+                batches_[keptBatches++] = b;
+            }
+            from = end;
+        }
+        particles_.resize(kept);
+        batches_.resize(keptBatches);
+    } else {
+        particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(goneParticles_));
+        batches_.erase(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(goneBatches_));
+    }
+    goneParticles_ = goneBatches_ = 0;
+}
 
 bool ParticleSystem::isEmitting() const { return playing_ && (loop || time_ < duration); }
 
 void ParticleSystem::Emit(int count) {
     if (!(startLifetime > 0)) return;  // a lifetime of 0, negative or NaN shows nothing
     const size_t cap = static_cast<size_t>(std::max(0, maxParticles));
-    for (int i = 0; i < count && particles_.size() < cap; ++i) EmitOne();
+    for (int i = 0; i < count && liveCount() < cap; ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -100,6 +137,15 @@ void ParticleSystem::EmitOne() {
     p.size = startSize;
     p.color = startColor;
     particles_.push_back(p);
+    const bool still = p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0;
+    // A batch not stepped yet, of the same lifetime, takes it (ages start at exactly 0).
+    Batch* last = batches_.size() > goneBatches_ ? &batches_.back() : nullptr;
+    if (last && std::bit_cast<uint32_t>(last->age) == 0 && std::bit_cast<uint32_t>(last->lifetime) == std::bit_cast<uint32_t>(p.lifetime)) {
+        ++last->count;
+        last->still = last->still && still;
+    } else {
+        batches_.push_back({1, 0.f, p.lifetime, still, false, false});
+    }
 }
 
 float ParticleSystem::NextUnit() {
@@ -117,12 +163,34 @@ float ParticleSystem::NextUnit() {
 
 void ParticleSystem::Simulate(float seconds) {
     if (!(seconds > 0)) return;
-    for (Particle& p : particles_) {
-        p.age += seconds;
-        p.position += p.velocity * seconds;
+    // Every particle ages by `seconds` and moves by its velocity times them, and those whose age has
+    // reached their lifetime die: batch by batch, the same sums in the same order as particle by particle.
+    // A still particle's move adds a zero, which changes nothing once it has been done (and a -0 became +0),
+    // unless the step is endless (zero times infinity).
+    const bool finite = std::isfinite(seconds);
+    bool holes = false;
+    size_t from = goneParticles_;
+    for (size_t i = goneBatches_; i < batches_.size(); ++i) {
+        Batch& b = batches_[i];
+        b.age += seconds;
+        const size_t end = from + b.count;
+        if (!(b.still && b.settled && finite))
+            for (size_t k = from; k < end; ++k) particles_[k].position += particles_[k].velocity * seconds;
+        b.settled = true;
+        if (!(b.age < b.lifetime)) {
+            b.dead = true;
+            if (i == goneBatches_) {
+                ++goneBatches_;
+                goneParticles_ += b.count;
+            } else {
+                holes = true;  // a shorter life emitted after a longer one
+            }
+        }
+        from = end;
     }
-    std::erase_if(particles_, [](const Particle& p) { return !(p.age < p.lifetime); });
-
+    // The dead in front are dropped once they outnumber the living, so each is moved about once.
+    if (holes || goneParticles_ > liveCount() + 64) DropDead(holes);
+    agesWritten_ = liveCount() == 0;
     if (isEmitting()) {
         if (!burstDone_) {
             burstDone_ = true;
@@ -144,7 +212,7 @@ void ParticleSystem::Simulate(float seconds) {
             }
         }
     }
-    if (playing_ && !isEmitting() && particles_.empty()) playing_ = false;
+    if (playing_ && !isEmitting() && liveCount() == 0) playing_ = false;
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {

@@ -4,6 +4,9 @@
 // fly outward at a start speed and die at their lifetime. The simulation runs
 // every frame on game time and is deterministic (its own random sequence), so
 // a renderer can draw the live particles and tests can count them.
+// Particles emitted together share one age and one lifetime, so a step ages
+// each such group once, and particles that do not move are not stepped at all
+// (a health ring of 90 still dots costs a few sums a frame, not 90 moves).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -73,9 +76,10 @@ public:
     // Playing and still inside its emission (a one-cycle system stops emitting after `duration`).
     bool isEmitting() const;
     // Playing or still showing particles.
-    bool IsAlive() const { return playing_ || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    bool IsAlive() const { return playing_ || liveCount() > 0; }
+    int particleCount() const { return static_cast<int>(liveCount()); }
+    // The live particles, oldest first, each with its age as of now.
+    const std::vector<Particle>& particles() const;
     // A particle's position in world space.
     Vector3 WorldPosition(const Particle& p) const;
     // Seconds into the current cycle.
@@ -85,10 +89,29 @@ public:
     void OnUpdate() override;
 
 private:
+    // Particles emitted in one go (one step's emission, or one Emit): they have
+    // lived the same steps, so their ages are one sum, and they share a lifetime.
+    struct Batch {
+        size_t count = 0;  // the next `count` of particles_
+        float age = 0;     // 0 until the batch's first step
+        float lifetime = 0;
+        bool still = true;     // every velocity is zero: a step moves nothing
+        bool settled = false;  // stepped once (which makes a -0 coordinate +0, as every step does)
+        bool dead = false;
+    };
     void EmitOne();
     float NextUnit();
+    size_t liveCount() const { return particles_.size() - goneParticles_; }
+    // Drops the dead: those in front (the oldest, the usual deaths: dropped only now and then)
+    // and, when `holes`, batches that died behind living ones.
+    void DropDead(bool holes) const;
 
-    std::vector<Particle> particles_;
+    // Oldest first. The first goneParticles_ (goneBatches_) are dead and not dropped yet; the
+    // ages of the rest are written in on reading (batches_ hold them).
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<Batch> batches_;
+    mutable size_t goneParticles_ = 0, goneBatches_ = 0;
+    mutable bool agesWritten_ = true;
     float time_ = 0;
     float emitCarry_ = 0;
     uint64_t rng_ = 0;

@@ -152,4 +152,46 @@ TEST(Particles, UseTheirOwnRandomSequenceAndRepeatForOneSeed) {
         EXPECT_EQ(a->particles()[i].position, b->particles()[i].position) << i;
 }
 
+// Particles emitted together are aged as one and their ages written in only when read: a system read
+// only now and then must show what one read every step shows, through lives cut short behind longer
+// ones (the ring after a hit), still and moving particles, and uneven steps.
+TEST(Particles, ReadNowAndThenTheyAreWhatTheyAreWhenReadEveryStep) {
+    TestWorld w;
+    const char* fields = R"("startLifetime": 1, "startSpeed": 0, "emissionRate": 90, "maxParticles": 90,
+                            "shape": {"radius": 0.6, "arc": 360}, "worldSpace": true, "randomSeed": 5)";
+    ParticleSystem* watched = Build(w, fields, "Watched");
+    ParticleSystem* left = Build(w, fields, "Left");
+    ASSERT_TRUE(watched && left);
+    const float steps[] = {1.f / 60, 1.f / 60, 1.f / 30, 0.004f, 1.f / 60};
+    for (int i = 0; i < 400; ++i) {
+        for (ParticleSystem* ps : {watched, left}) {
+            if (i % 50 == 0) {  // a hit, then a heal: shorter lives emitted behind longer ones, and back
+                ps->Stop();
+                ps->startLifetime = i % 100 == 0 ? 0.3f : 1.f;
+                ps->startSpeed = i % 150 == 0 ? 0.f : 0.5f;
+                ps->Play();
+            }
+            ps->Simulate(steps[i % 5]);
+        }
+        ASSERT_EQ(watched->particleCount(), left->particleCount()) << i;
+        for (const Particle& p : watched->particles()) ASSERT_LT(p.age, p.lifetime) << i;
+        if (i % 37 == 0 || i == 399) {
+            const std::vector<Particle>& a = watched->particles();
+            const std::vector<Particle>& b = left->particles();
+            ASSERT_EQ(a.size(), b.size()) << i;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k].age, b[k].age) << i << " " << k;
+                EXPECT_EQ(a[k].position, b[k].position) << i << " " << k;
+            }
+        }
+    }
+    // Ages fall from the oldest, first, to the newest, just emitted; the last 50 steps (0.16 s each five)
+    // were at full life, so the oldest has lived most of those.
+    const std::vector<Particle>& last = left->particles();
+    ASSERT_GT(last.size(), 10u);
+    EXPECT_GT(last.front().age, 0.5f);
+    EXPECT_LT(last.back().age, 0.05f);
+    for (size_t k = 1; k < last.size(); ++k) EXPECT_LE(last[k].age, last[k - 1].age) << k;
+}
+
 }  // namespace
