@@ -539,12 +539,14 @@ struct Renderer::Impl {
         return glm::mix(view.skyHorizon, view.skyTop, y / static_cast<float>(std::max(view.info.height, 1)));
     }
 
-    // Drawn after the solid meshes, at the far plane, so only the pixels they
-    // left empty are shaded; from `floor` up (below it the clear's colour shows
-    // in what the ground leaves empty, the sky's colour there).
+    // Drawn first, over the clear, from `floor` up (below it the clear's colour
+    // shows in what the ground leaves empty, the sky's colour there), neither
+    // depth tested nor written: everything solid is drawn over it. A software
+    // renderer pays less for the pixels the trees cover later than for a depth
+    // test at every pixel of the sky, and its rasteriser threads fill the sky
+    // while this thread collects the meshes.
     void DrawSky(const View& view, float floor) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         const float w = static_cast<float>(view.info.width), h = static_cast<float>(view.info.height);
@@ -554,28 +556,40 @@ struct Renderer::Impl {
         const Color top{view.skyTop.x, view.skyTop.y, view.skyTop.z, 1};
         const Vector3 f = SkyAt(view, floor);
         const Color low{f.x, f.y, f.z, 1};
-        constexpr float kFar = -1;  // depth 1 under this projection: what the clear left
+        constexpr float kFar = -1;  // at the far plane under this projection, where the sky is
         batch.Quad(Vtx(Vector3(0, floor, kFar), 0, 0, low), Vtx(Vector3(w, floor, kFar), 0, 0, low),
                    Vtx(Vector3(w, h, kFar), 0, 0, top), Vtx(Vector3(0, h, kFar), 0, 0, top));
         batch.Flush();
     }
 
-    void CollectMeshes(const World& world, const View& view) {
+    // Whether a mesh is drawn as a shape of the world (shown, not burnt away,
+    // not the material of interface widgets inside a canvas).
+    static bool Drawn(const MeshRenderer& mr) {
+        return mr.enabled && mr.color.a > 0.f && mr.dissolve < 1.f && !mr.gameObject().GetComponentInParent<Canvas>();
+    }
+
+    // The ground that receives the shadows (and hides the sky below the horizon):
+    // the first drawn plane or box tagged "Ground", wherever it is seen.
+    void FindGround(const std::vector<MeshRenderer*>& meshes) {
+        hasGround = false;
+        for (const MeshRenderer* mr : meshes) {
+            if (!(mr->shape == MeshRenderer::Shape::Plane || mr->shape == MeshRenderer::Shape::Box) ||
+                !mr->gameObject().CompareTag("Ground") || !Drawn(*mr))
+                continue;
+            hasGround = true;
+            const float top = mr->shape == MeshRenderer::Shape::Box ? mr->size.y * 0.5f : 0.f;
+            groundY = mr->transform().TransformPoint(mr->center + Vector3(0, top, 0)).y;
+            return;
+        }
+    }
+
+    void CollectMeshes(const std::vector<MeshRenderer*>& meshes, const View& view) {
         opaque.clear();
         blended.clear();
-        hasGround = false;
         bool tiledTaken = false;
         const Frustum frustum(view.info.viewProjection);
-        for (const MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>()) {
-            if (!mr->enabled || mr->color.a <= 0.f || mr->dissolve >= 1.f) continue;
-            // Inside a canvas it is the material of interface widgets, drawn with them.
-            if (mr->gameObject().GetComponentInParent<Canvas>()) continue;
-            if (!hasGround && mr->gameObject().CompareTag("Ground") &&
-                (mr->shape == MeshRenderer::Shape::Plane || mr->shape == MeshRenderer::Shape::Box)) {
-                hasGround = true;
-                const float top = mr->shape == MeshRenderer::Shape::Box ? mr->size.y * 0.5f : 0.f;
-                groundY = mr->transform().TransformPoint(mr->center + Vector3(0, top, 0)).y;
-            }
+        for (const MeshRenderer* mr : meshes) {
+            if (!Drawn(*mr)) continue;
             const Matrix4 object = mr->transform().localToWorldMatrix();
             const float scale = std::max({glm::length(Vector3(object[0])), glm::length(Vector3(object[1])),
                                           glm::length(Vector3(object[2]))});
@@ -810,6 +824,7 @@ struct Renderer::Impl {
             for (const Vector3& p : *it.shadow) shadowFlat.emplace_back(toGround * Vector4(p, 1));
             AppendConvexPrint(shadowFlat, shadowPoints, shadowIndices, shadowHull);
         }
+        DropCoveredPrints(shadowPoints, shadowIndices);
         if (shadowIndices.empty()) return;
         if (!shadowVao) {
             glGenVertexArrays(1, &shadowVao);
@@ -858,9 +873,13 @@ struct Renderer::Impl {
     void Draw(const World& world, int w, int h) {
         const View view = FindView(w, h);
         batch.drawCalls = 0;
-        CollectMeshes(world, view);
+        const std::vector<MeshRenderer*> meshes = world.FindObjectsOfType<MeshRenderer>();
+        FindGround(meshes);
         const float skyFloor = SkyFloor(view);
         Clear(skyFloor > 0 ? SkyAt(view, skyFloor) : kClear);
+        DrawSky(view, skyFloor);
+        glFlush();
+        CollectMeshes(meshes, view);
 
         // Solid geometry: meshes, then line strings, depth tested and written.
         glEnable(GL_DEPTH_TEST);
@@ -873,7 +892,6 @@ struct Renderer::Impl {
         // them while this one flattens the shadows and lays out the interface.
         glFlush();
         DrawShadows(view);
-        DrawSky(view, skyFloor);
         glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,6 +1,8 @@
 #include "platform/render/ShadowPrint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace platform::render {
 
@@ -48,6 +50,52 @@ void AppendConvexPrint(const std::vector<Vector3>& flattened, std::vector<Vector
     }
     const auto f = static_cast<uint32_t>(first);
     for (uint32_t i = 1; i + 1 < corners; ++i) indices.insert(indices.end(), {f, f + i, f + i + 1});
+}
+
+void DropCoveredPrints(const std::vector<Vector3>& points, std::vector<uint32_t>& indices) {
+    // Each fan: corners first .. first + count - 1 in turn, triangles (first, first + i, first + i + 1).
+    struct Print {
+        uint32_t first, count;
+        size_t from, to;  // its triangles in `indices`
+        float x0, z0, x1, z1;
+    };
+    std::vector<Print> prints;
+    for (size_t t = 0; t + 2 < indices.size();) {
+        Print p{indices[t], 2, t, t, 0, 0, 0, 0};
+        while (p.to + 2 < indices.size() && indices[p.to] == p.first) {
+            ++p.count;
+            p.to += 3;
+        }
+        p.x0 = p.x1 = points[p.first].x;
+        p.z0 = p.z1 = points[p.first].z;
+        for (uint32_t k = 1; k < p.count; ++k) {
+            const Vector3& c = points[p.first + k];
+            p.x0 = std::min(p.x0, c.x), p.x1 = std::max(p.x1, c.x);
+            p.z0 = std::min(p.z0, c.z), p.z1 = std::max(p.z1, c.z);
+        }
+        prints.push_back(p);
+        t = p.to;
+    }
+    // Strictly inside: every corner of `a` a little inside every edge of `b`
+    // (rounding at a shared edge must not drop a pixel).
+    const auto inside = [&](const Print& a, const Print& b) {
+        if (a.x0 <= b.x0 || a.x1 >= b.x1 || a.z0 <= b.z0 || a.z1 >= b.z1) return false;
+        for (uint32_t e = 0; e < b.count; ++e) {
+            const Vector3& u = points[b.first + e];
+            const Vector3& v = points[b.first + (e + 1) % b.count];
+            const float margin = 1e-3f * (std::fabs(v.x - u.x) + std::fabs(v.z - u.z));
+            for (uint32_t k = 0; k < a.count; ++k)
+                if (Turn(u, v, points[a.first + k]) <= margin) return false;
+        }
+        return true;
+    };
+    std::vector<uint32_t> kept;
+    kept.reserve(indices.size());
+    for (const Print& a : prints)
+        if (std::none_of(prints.begin(), prints.end(), [&](const Print& b) { return &a != &b && inside(a, b); }))
+            kept.insert(kept.end(), indices.begin() + static_cast<std::ptrdiff_t>(a.from),
+                        indices.begin() + static_cast<std::ptrdiff_t>(a.to));
+    indices.swap(kept);
 }
 
 }  // namespace platform::render

@@ -23,4 +23,11 @@ std::vector<Vector3> ShadowCorners(const MeshData& mesh);
 void AppendConvexPrint(const std::vector<Vector3>& flattened, std::vector<Vector3>& points,
                        std::vector<uint32_t>& indices, std::vector<Vector3>& hull);
 
+// Takes out of `indices` the fans (as AppendConvexPrint makes them) of prints
+// lying wholly inside another one: the stencil darkens each pixel once, so such
+// a print only costs the rasteriser its pixels again (a hand inside the body's
+// print, a trunk's inside its crown's). A print that only reaches another's edge
+// is kept.
+void DropCoveredPrints(const std::vector<Vector3>& points, std::vector<uint32_t>& indices);
+
 }  // namespace platform::render

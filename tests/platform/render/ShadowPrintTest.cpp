@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 using namespace platform;
@@ -110,6 +111,49 @@ TEST(ShadowPrint, AppendsAfterWhatIsThereAndSkipsPrintsWithoutArea) {
     ASSERT_EQ(points.size(), 5u);
     ASSERT_EQ(indices.size(), 9u);
     for (size_t i = 3; i < indices.size(); ++i) EXPECT_GE(indices[i], 1u);
+}
+
+// A print wholly inside another adds no darkened pixel and is taken out; one
+// that overlaps, reaches the other's edge or matches it exactly stays, and the
+// kept fans are the prints' own triangles, in their order.
+TEST(ShadowPrint, DropsOnlyPrintsLyingWhollyInsideAnother) {
+    const auto square = [](float x, float z, float size) {
+        return std::vector<Vector3>{{x, 0, z}, {x + size, 0, z}, {x + size, 0, z + size}, {x, 0, z + size}};
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::vector<Vector3>> prints;
+        std::vector<bool> kept;
+    };
+    const Case cases[] = {
+        {"a hand inside the body", {square(0, 0, 4), square(1, 1, 1)}, {true, false}},
+        {"the inner one first", {square(1, 1, 1), square(0, 0, 4)}, {false, true}},
+        {"overlapping", {square(0, 0, 2), square(1, 1, 2)}, {true, true}},
+        {"reaching the edge from inside", {square(0, 0, 4), square(0, 1, 1)}, {true, true}},
+        {"the same print twice", {square(0, 0, 2), square(0, 0, 2)}, {true, true}},
+        {"inside one that is inside a third", {square(0, 0, 8), square(1, 1, 4), square(2, 2, 1)}, {true, false, false}},
+        {"a triangle inside a turned square",
+         {{{0, 0, -3}, {3, 0, 0}, {0, 0, 3}, {-3, 0, 0}}, {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}},
+         {true, false}},
+        {"a triangle poking out of a turned square",
+         {{{0, 0, -3}, {3, 0, 0}, {0, 0, 3}, {-3, 0, 0}}, {{-1, 0, -1}, {2.5f, 0, -1}, {0, 0, 1}}},
+         {true, true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vector3> points, hull;
+        std::vector<uint32_t> indices;
+        std::vector<std::vector<uint32_t>> fans;
+        for (const auto& p : c.prints) {
+            const size_t before = indices.size();
+            AppendConvexPrint(p, points, indices, hull);
+            fans.emplace_back(indices.begin() + static_cast<std::ptrdiff_t>(before), indices.end());
+        }
+        std::vector<uint32_t> expected;
+        for (size_t i = 0; i < fans.size(); ++i)
+            if (c.kept[i]) expected.insert(expected.end(), fans[i].begin(), fans[i].end());
+        DropCoveredPrints(points, indices);
+        EXPECT_EQ(indices, expected) << c.name;
+    }
 }
 
 }  // namespace
