@@ -127,8 +127,10 @@ void HudReadout::OnLateUpdate() {
         int left = spawner ? spawner->enemiesLeft() : 0;
         if (left > 0) {
             int standing = 0;
-            for (const Enemy* enemy : FindObjectsOfType<Enemy>())
+            World::Current().ForEachObjectOfType<Enemy>([&](const Enemy* enemy) {
                 if (!enemy->isDead && enemy->typeEnemy != Enemy::TypeEnemy::Rider) ++standing;
+                return true;
+            });
             left = std::min(left, standing);
         }
         Show(*enemiesLeft, left > 0);
