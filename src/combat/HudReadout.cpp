@@ -18,7 +18,6 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -79,9 +78,9 @@ Vector3 HudReadout::ScreenPointOf(Camera& camera, const Vector3& world) {
     Projection& p = projected_;
     const bool same = p.camera.Get() == &camera && p.cameraPose == camera.transform().worldVersion() &&
                       std::memcmp(&p.world, &world, sizeof world) == 0 &&
-                      std::bit_cast<uint32_t>(p.fieldOfView) == std::bit_cast<uint32_t>(camera.fieldOfView) &&
-                      std::bit_cast<uint32_t>(p.minHorizontalFieldOfView) ==
-                          std::bit_cast<uint32_t>(camera.minHorizontalFieldOfView) &&
+                      math::Bits(p.fieldOfView) == math::Bits(camera.fieldOfView) &&
+                      math::Bits(p.minHorizontalFieldOfView) ==
+                          math::Bits(camera.minHorizontalFieldOfView) &&
                       p.width == Screen::width() && p.height == Screen::height();
     if (same) return p.screen;
     // Projecting reads the camera's pose, so from here on any move of it counts its version up.
