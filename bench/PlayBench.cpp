@@ -32,7 +32,7 @@ void PlayRuns(benchmark::State& state, bench::ScriptedFight::Kind kind, double s
     const bool busy = kind == bench::ScriptedFight::Kind::Busy;
     using Clock = std::chrono::steady_clock;
     double wall = 0, cpu = 0, played = 0;
-    int shots = 0, spawned = 0, waves = 0;
+    int shots = 0, spawned = 0, waves = 0, givenUp = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const std::clock_t c0 = std::clock();
@@ -46,6 +46,7 @@ void PlayRuns(benchmark::State& state, bench::ScriptedFight::Kind kind, double s
         shots = fight.shots;
         spawned = fight.spawned;
         waves = fight.waves;
+        givenUp = fight.givenUp;
     }
     state.counters["x_real_time"] = wall > 0 ? played / wall : 0;
     // The same against the processor time it took: what it is when the machine is not shared.
@@ -54,6 +55,7 @@ void PlayRuns(benchmark::State& state, bench::ScriptedFight::Kind kind, double s
         state.counters["shots"] = shots;
         state.counters["archers"] = spawned;
         state.counters["waves"] = waves;
+        state.counters["waves_given_up"] = givenUp;
     }
 }
 
@@ -79,6 +81,7 @@ BENCHMARK(BM_PlayEmptyArena600s)->Unit(benchmark::kMillisecond);
 // Target: 32 MB or less, and no growth from 10 minutes to two hours.
 void BM_PlayMemoryOfATwoHourFight(benchmark::State& state) {
     double before = 0, tenMinutes = 0, twoHours = 0;
+    int givenUp = 0;
     for (auto _ : state) {
         before = ResidentMb();
         bench::ScriptedFight fight(true);
@@ -87,10 +90,12 @@ void BM_PlayMemoryOfATwoHourFight(benchmark::State& state) {
         tenMinutes = ResidentMb();
         fight.Play(7200 - 600);
         twoHours = ResidentMb();
+        givenUp = fight.givenUp;
     }
     state.counters["rss_mb_before"] = before;
     state.counters["rss_mb_10min"] = tenMinutes;
     state.counters["rss_mb_2h"] = twoHours;
+    state.counters["waves_given_up"] = givenUp;
 }
 BENCHMARK(BM_PlayMemoryOfATwoHourFight)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,7 +4,10 @@
 // spawner put away, and waves of three goblin archers placed 10 to 12.5 units
 // ahead (the next wave three seconds after the last of one falls, over the
 // bodies that still lie there); the player shoots every 1.25 s (press, drag,
-// release, as a finger does) and cannot lose. Without `busy` it is the scene as
+// release, as a finger does) and cannot lose. A wave still standing after 30 s
+// is taken away (a body that came to rest propped up where the middle archer
+// stands can take every shot of the fixed draw) and the next comes as if it had
+// fallen, so long runs go on measuring a fight. Without `busy` it is the scene as
 // it loads, nobody shooting. With `maxWaves` the fight stops sending waves after
 // that many (the player shoots on). The empty arena is the staged one with no
 // wave and no shot: only the archer's own idle animation moves.
@@ -32,6 +35,7 @@ using namespace game;
 inline constexpr float kFightFrame = 1.f / 60.f;
 inline constexpr int kShotEvery = 75;  // frames: 1.25 s
 inline constexpr int kWaveAfter = 180;  // frames from the last of a wave falling to the next wave
+inline constexpr int kWaveGivenUp = 1800;  // frames a wave may stand
 // Within reach of the fight's fixed draw.
 inline const Vector3 kWaveAt[] = {{-4.2f, 0, 10.5f}, {0.5f, 0, 12.5f}, {3.6f, 0, 10}};
 inline constexpr int kWave = 3;
@@ -42,8 +46,9 @@ public:
     Template goblin;
     std::vector<Ref<Enemy>> wave;
     int clearedFor = kWaveAfter;
+    int standingFor = 0;
     long long frame = 0;
-    int shots = 0, spawned = 0, waves = 0;
+    int shots = 0, spawned = 0, waves = 0, givenUp = 0;
     std::string error;
 
     enum class Kind { Busy, Idle, Empty };
@@ -120,8 +125,17 @@ private:
 
     // A new wave once the last one has all fallen.
     void NextWave() {
-        for (const Ref<Enemy>& e : wave)
-            if (e && !e->isDead) return;
+        bool standing = false;
+        for (const Ref<Enemy>& e : wave) standing |= e && !e->isDead;
+        if (standing && ++standingFor < kWaveGivenUp) return;
+        if (standing) {
+            for (const Ref<Enemy>& e : wave)
+                if (e && !e->isDead) Destroy(&e->transform().root().gameObject());
+            wave.clear();
+            clearedFor = 0;
+            ++givenUp;
+        }
+        standingFor = 0;
         if (++clearedFor < kWaveAfter || (maxWaves_ > 0 && waves >= maxWaves_)) return;
         clearedFor = 0;
         wave.clear();

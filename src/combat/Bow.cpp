@@ -5,6 +5,8 @@
 #include "platform/data/Registry.h"
 #include "platform/ui/LineRenderer.h"
 
+#include <cstring>
+
 using game::Bow;
 
 ARCHERY_KIND(Bow) {
@@ -52,11 +54,23 @@ void Bow::OnStart() {
 
 void Bow::OnLateUpdate() {
     if (!lineRenderer || !a || !b) return;
-    if (lineRenderer->positionCount() != 3) lineRenderer->SetPositionCount(3);
     const bool pulled = isAttack && !isDeadCharacter && RightArm;
-    lineRenderer->SetPosition(0, a->transform.position());
-    lineRenderer->SetPosition(1, pulled ? RightArm->transform.position() : b->transform.position());
-    lineRenderer->SetPosition(2, b->transform.position());
+    const platform::Transform* through[3] = {&a->transform, pulled ? &RightArm->transform : &b->transform,
+                                             &b->transform};
+    platform::LineRenderer& line = *lineRenderer;
+    bool same = line.positionCount() == 3;
+    for (int i = 0; i < 3 && same; ++i)
+        same = through[i] == laid.through[i] && through[i]->worldVersion() == laid.versions[i] &&
+               std::memcmp(&line.positions[i], &laid.points[i], sizeof(Vector3)) == 0;
+    if (same) return;
+    if (line.positionCount() != 3) line.SetPositionCount(3);
+    for (int i = 0; i < 3; ++i) {
+        laid.points[i] = through[i]->position();
+        // Read after the position: the version of a pose that is up to date.
+        laid.versions[i] = through[i]->worldVersion();
+        laid.through[i] = through[i];
+        line.SetPosition(i, laid.points[i]);
+    }
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 // while drawn, and an arrow shown in that hand between the press and the shot.
 #include "combat/Weapon.h"
 
+#include <cstdint>
+
 namespace platform {
 class LineRenderer;
 }
@@ -20,6 +22,13 @@ private:
     platform::Ref<platform::GameObject> arrowHand;  // the arrow model in the drawing hand
     bool isDeadCharacter = false;                   // the holder is dead: the string stays straight
     bool isAttack = false;                          // drawn: the string is pulled to the hand
+    // What the string was last laid through: while none of the three moved and
+    // the line still holds those points, laying it again would change nothing.
+    struct Laid {
+        const platform::Transform* through[3] = {nullptr, nullptr, nullptr};
+        uint32_t versions[3] = {0, 0, 0};
+        platform::Vector3 points[3];
+    } laid;
 
 public:
     platform::Vector3 spanwPos{0, 0, 0};  // local position of the player's bow under its parent

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using game::Player;
@@ -60,6 +61,11 @@ namespace {
 [[maybe_unused]] const bool registered = platform::Engine::AddResetHook([] { Player::Instance = nullptr; });
 
 constexpr float kOffset = 0.1f;         // the release's random spread on x and z
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The world point tutorial shots fly toward when nothing is selected.
 const Vector3 kTutorialAimPoint{10, 0, 0};
@@ -99,7 +105,10 @@ void Player::Face(const Vector3& point) {
     if (!spineRotationX || isDead) return;
     platform::Transform& root = spineRotationX->transform.root();
     root.LookAt(point, Vector3(0, 1, 0));
-    LookEnemy = root.localEulerAngles();
+    const platform::Quaternion rotation = root.localRotation();
+    if (!facingAngles.valid || !SameBits(rotation, facingAngles.rotation))
+        facingAngles = {true, rotation, root.localEulerAngles()};
+    LookEnemy = facingAngles.angles;
 }
 
 void Player::Change(Character* character) {
@@ -127,7 +136,19 @@ Vector3 Player::DragPoint(const Vector2& screen) const {
 void Player::SetSpinePitch() {
     if (!spineRotationY) return;
     platform::Transform& bone = spineRotationY->transform;
-    bone.SetLocalEulerAngles(Vector3(angleRotationY, 0, bone.localEulerAngles().z));
+    const platform::Quaternion now = bone.localRotation();
+    SpinePitch& last = spinePitch;
+    if (last.bone == &bone && SameBits(last.pitch, angleRotationY) && SameBits(last.before, now)) {
+        // The same pitch from the same rotation: the same result, which it may hold already.
+        if (!SameBits(now, last.after)) bone.SetLocalEulerAngles(last.angles);
+        return;
+    }
+    last.bone = &bone;
+    last.pitch = angleRotationY;
+    last.before = now;
+    last.angles = Vector3(angleRotationY, 0, bone.localEulerAngles().z);
+    bone.SetLocalEulerAngles(last.angles);
+    last.after = bone.localRotation();
 }
 
 void Player::DragTo(const Vector3& point) {

@@ -61,6 +61,20 @@ private:
     // The upper body's pose before the victory turned it toward the camera; put back when the laugh ends,
     // or every later shot would leave a bow that points backwards.
     platform::Quaternion spineRestRotation;
+    // The Euler angles worked out last from the facing's rotation, and the spine's
+    // last pitch (the bone's rotation before and after): held still, as they are
+    // most frames, neither is worked out again.
+    struct FacingAngles {
+        bool valid = false;
+        platform::Quaternion rotation;
+        platform::Vector3 angles{0, 0, 0};
+    } facingAngles;
+    struct SpinePitch {
+        const platform::Transform* bone = nullptr;
+        float pitch = 0;
+        platform::Quaternion before, after;
+        platform::Vector3 angles{0, 0, 0};
+    } spinePitch;
 
 public:
     void OnCreate() override;

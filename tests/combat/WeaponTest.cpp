@@ -203,4 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Bow, BowString, ::testing::Values(
     StringCase{"dead_holder_stays_straight_even_drawn", {"DeadCharacter", "Aim"}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The string is laid again only when something it runs through moved: after
+// frames at rest it must still follow each end, and a line changed elsewhere.
+TEST(BowString, ALaidStringFollowsItsEndsAfterFramesAtRest) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(kStrungBow)), "");
+    auto* bow = w.Find("Bow")->GetComponent<Bow>();
+    bow->Aim();
+    w.Frames(3);
+    auto* line = w.Find("Bow/String")->GetComponent<LineRenderer>();
+    ASSERT_EQ(line->GetPosition(1), Vector3(0, 0, -0.5f));
+    w.Find("Hand")->transform.SetLocalPosition({0, 0, -0.75f});
+    w.Frames(1);
+    EXPECT_EQ(line->GetPosition(1), Vector3(0, 0, -0.75f));
+    w.Find("Bow")->transform.SetLocalPosition({1, 0, 0});
+    w.Frames(1);
+    EXPECT_EQ(line->GetPosition(0), Vector3(1, 0.5f, 0));
+    EXPECT_EQ(line->GetPosition(2), Vector3(1, -0.5f, 0));
+    line->SetPosition(0, {7, 7, 7});
+    w.Frames(1);
+    EXPECT_EQ(line->GetPosition(0), Vector3(1, 0.5f, 0));
+    line->SetPositionCount(0);
+    w.Frames(1);
+    EXPECT_EQ(line->positionCount(), 3);
+    EXPECT_EQ(line->GetPosition(2), Vector3(1, -0.5f, 0));
+}
+
 }  // namespace

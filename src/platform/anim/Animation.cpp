@@ -19,9 +19,9 @@ void Animation::Animate() {
     World& world = World::Current();
     const float dt = Time::deltaTime();
     // References, not pointers: an event may hide, destroy or even unload what comes later in the list.
-    std::vector<Ref<Animator>> animators;
-    for (Animator* a : world.FindObjectsOfType<Animator>()) animators.emplace_back(a);
-    for (Ref<Animator>& a : animators)
+    world.FindObjectsOfType(found_);
+    animators_.assign(found_.begin(), found_.end());
+    for (Ref<Animator>& a : animators_)
         if (a && a->created() && a->isActiveAndEnabled()) a->Advance(dt);
 }
 

@@ -65,6 +65,7 @@ bool Animator::Bind() const {
     time_ = 0;
     fresh_ = true;
     targets_.clear();
+    posedClip_ = -1;
     if (!bound_) return false;
     for (const AnimationClip& c : bound_->clips) targets_.emplace_back(c.tracks.size());
     for (const AnimatorParameter& p : bound_->parameters) values_.push_back(p.type == Type::Trigger ? 0 : p.defaultValue);
@@ -200,16 +201,15 @@ bool Animator::TryTransition() {
     const auto& ts = bound_->transitions;
     const double normalized = time_ / bound_->clips[bound_->states[state_].clip].length;
     // Any-state transitions first, then the current state's, each in file order.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < ts.size(); ++i) {
+    for (const std::vector<int>* list : {&bound_->anyStateTransitions, &bound_->transitionsFrom[state_]}) {
+        for (const int i : *list) {
             const AnimatorTransition& t = ts[i];
-            if (pass == 0 ? t.from != -1 : t.from != state_) continue;
             // An any-state transition never restarts the state it leads to: a
             // trigger set every frame must not pin the state at its first frame.
             if (t.from == -1 && t.to == state_) continue;
             if (t.hasExitTime && normalized < t.exitTime) continue;
-            if (!ConditionsHold(static_cast<int>(i))) continue;
-            Consume(static_cast<int>(i));
+            if (!ConditionsHold(i)) continue;
+            Consume(i);
             Enter(t.to, 0);
             return true;
         }
@@ -273,13 +273,13 @@ void Animator::Advance(float seconds) {
         int exit = -1;
         double until = t1;
         if (hop < kMaxExitHops && t1 > t0) {
-            for (size_t i = 0; i < bound_->transitions.size(); ++i) {
+            for (const int i : bound_->transitionsFrom[state_]) {
                 const AnimatorTransition& t = bound_->transitions[i];
-                if (t.from != state_ || !t.hasExitTime) continue;
+                if (!t.hasExitTime) continue;
                 const double at = static_cast<double>(t.exitTime) * clip.length;
                 if (at <= t0 || at > until || (exit >= 0 && at == until)) continue;
-                if (!ConditionsHold(static_cast<int>(i))) continue;
-                exit = static_cast<int>(i);
+                if (!ConditionsHold(i)) continue;
+                exit = i;
                 until = at;
             }
         }
@@ -308,6 +308,7 @@ Animator::Target* Animator::TrackTarget(int clip, int track) {
         }
         target.object = &t->gameObject();
         target.components = std::numeric_limits<size_t>::max();
+        target.posed = false;
     }
     GameObject& go = *target.object;
     if (go.components().size() != target.components) {
@@ -323,12 +324,20 @@ void Animator::ApplyPose() {
     if (clip.tracks.empty()) return;
     const double length = clip.length;
     const float t = static_cast<float>(clip.loop ? std::fmod(time_, length) : std::min(time_, length));
+    const bool again = clipIndex == posedClip_ && Same(t, posedTime_);
+    posedClip_ = clipIndex;
+    posedTime_ = t;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const TransformTrack& track = clip.tracks[i];
         Target* target = TrackTarget(clipIndex, static_cast<int>(i));
         if (!target) continue;
         GameObject* go = target->object.Get();
         Transform& tr = go->transform;
+        if (again && target->posed && !target->rect &&
+            (track.position.empty() || Same(tr.localPosition(), target->posedPosition)) &&
+            (track.rotation.empty() || Same(tr.localRotation(), target->keyedRotation)) &&
+            (track.scale.empty() || Same(tr.localScale(), target->posedScale)))
+            continue;
         // A value the transform holds already is not set again: setting it would
         // mark the whole subtree moved, for every reader to work out again.
         if (!track.position.empty()) {
@@ -348,6 +357,9 @@ void Animator::ApplyPose() {
         }
         if (!track.scale.empty())
             if (const Vector3 s = Sample(track.scale, t); !Same(tr.localScale(), s)) tr.SetLocalScale(s);
+        target->posed = true;
+        target->posedPosition = tr.localPosition();
+        target->posedScale = tr.localScale();
     }
 }
 

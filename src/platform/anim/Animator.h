@@ -102,6 +102,10 @@ private:
         bool keyed = false;
         Vector3 keyedAngles{0, 0, 0};
         Quaternion keyedRotation{1, 0, 0, 0};
+        // The local position and scale the last pose left it with.
+        bool posed = false;
+        Vector3 posedPosition{0, 0, 0};
+        Vector3 posedScale{1, 1, 1};
     };
     Target* TrackTarget(int clip, int track);
     void Warn(const std::string& key, const std::string& text) const;
@@ -115,6 +119,11 @@ private:
     mutable uint64_t generation_ = 0;  // changes whenever the state is (re)entered
     // The object of each keyed track, per clip, found by path when first needed.
     mutable std::vector<std::vector<Target>> targets_;
+    // The clip and the time of the last pose: posed again at the same time
+    // (a state held at one time, as the player's draw mostly is), a track whose
+    // object still holds what it left has nothing to set.
+    mutable int posedClip_ = -1;
+    mutable float posedTime_ = 0;
     mutable std::set<std::string> warned_;
 };
 

@@ -346,6 +346,12 @@ std::shared_ptr<AnimatorController> Read(Reader& r, const Node& root) {
         if (t.conditions.empty() && !t.hasExitTime) r.Fail("a transition needs conditions or an exit time");
         c->transitions.push_back(std::move(t));
     });
+    c->transitionsFrom.resize(c->states.size());
+    for (size_t i = 0; i < c->transitions.size(); ++i) {
+        const int from = c->transitions[i].from;
+        if (from < 0) c->anyStateTransitions.push_back(static_cast<int>(i));
+        else if (static_cast<size_t>(from) < c->states.size()) c->transitionsFrom[from].push_back(static_cast<int>(i));
+    }
     return c;
 }
 

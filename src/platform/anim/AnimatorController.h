@@ -91,6 +91,10 @@ public:
     // Tried in file order; transitions from any state before those from the current one.
     std::vector<AnimatorTransition> transitions;
     int defaultState = 0;
+    // Indices into transitions, each list in file order: those from any state,
+    // and per state those leaving it, so an advance looks only at what can fire.
+    std::vector<int> anyStateTransitions;
+    std::vector<std::vector<int>> transitionsFrom;
 
     // Index by name, -1 when absent.
     int FindState(const std::string& name) const;

@@ -3,17 +3,19 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace platform {
 
 Vector3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) {
-    localRotation_ = math::FromEuler(d);
-    Changed();
-}
+void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocal(localRotation_, math::FromEuler(d)); }
 
 namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 // translate(p) * rotate(q) * scale(s), written out: the same numbers as the three
 // 4x4 products, without the sums of zeros.
 Matrix4 Compose(const Vector3& p, const Quaternion& q, const Vector3& s) {
@@ -49,21 +51,51 @@ void Transform::ScaleChanged() {
     for (Transform* c : children_) c->ScaleChanged();
 }
 
-void Transform::Refresh() const {
+void Transform::WorldValues(Matrix4& world, Vector3& position, Quaternion& rotation, Vector3& scale) const {
     // The same sums as walking the chain on every read, done once per change.
     if (parent_) {
-        const Matrix4& p = parent_->localToWorldMatrix();
-        world_ = AffineProduct(p, localMatrix());
-        worldPosition_ = Vector3(p * Vector4(localPosition_, 1.f));
-        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-        worldScale_ = parent_->worldScale_ * localScale_;
+        const Matrix4& p = parent_->world_;
+        world = AffineProduct(p, localMatrix());
+        position = Vector3(p * Vector4(localPosition_, 1.f));
+        rotation = glm::normalize(parent_->worldRotation_ * localRotation_);
+        scale = parent_->worldScale_ * localScale_;
     } else {
-        world_ = localMatrix();
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
-        worldScale_ = localScale_;
+        world = localMatrix();
+        position = localPosition_;
+        rotation = localRotation_;
+        scale = localScale_;
     }
+}
+
+void Transform::Refresh() const {
     stale_ = false;
+    if (parent_) {
+        if (parent_->stale_) parent_->Refresh();
+        if (!localDirty_ && parent_->poseId_ == parentPose_) return;
+        parentPose_ = parent_->poseId_;
+    } else if (!localDirty_) {
+        return;
+    }
+    if (localDirty_) {
+        // Set away and back since the last rebuild (a pose keyed over, a facing
+        // turned and turned back) gives the same values: the subtree keeps its own.
+        localDirty_ = false;
+        Matrix4 world;
+        Vector3 position, scale;
+        Quaternion rotation;
+        WorldValues(world, position, rotation, scale);
+        if (SameBits(world, world_) && SameBits(position, worldPosition_) && SameBits(rotation, worldRotation_) &&
+            SameBits(scale, worldScale_))
+            return;
+        world_ = world;
+        worldPosition_ = position;
+        worldRotation_ = rotation;
+        worldScale_ = scale;
+    } else {
+        // Below a parent whose pose changed, this one's changes too.
+        WorldValues(world_, worldPosition_, worldRotation_, worldScale_);
+    }
+    ++poseId_;
     inverseStale_ = true;
 }
 
@@ -82,8 +114,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+    SetLocal(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -92,8 +123,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-    Changed();
+    SetLocal(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
 }
 
 Vector3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
@@ -169,6 +199,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const Vector3 ws = lossyScale();
     if (parent_) parent_->DetachChild(this);
     parent_ = newParent;
+    localDirty_ = true;
     if (parent_) parent_->children_.push_back(this);
     GameObject::StructureChanged();
     if (keepWorld) {
@@ -184,3 +215,4 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 }
 
 }  // namespace platform
+

@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,23 +25,16 @@ public:
 
     // Local space (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        Changed();
-    }
+    void SetLocalPosition(const Vector3& p) { SetLocal(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = glm::normalize(q);
-        Changed();
-    }
+    void SetLocalRotation(const Quaternion& q) { SetLocal(localRotation_, glm::normalize(q)); }
     // Euler angles in degrees, each read back in [0, 360).
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         if (s != localScale_) ScaleChanged();
-        localScale_ = s;
-        Changed();
+        SetLocal(localScale_, s);
     }
 
     // World space.
@@ -103,9 +97,21 @@ private:
     void Changed() {
         if (!stale_) MarkStale();
     }
+    // Setting the value a transform holds already changes nothing: the world pose,
+    // its version and the subtree stay as they are (a pose held still each frame
+    // would otherwise have every reader below it work the same numbers out again).
+    // Bit for bit, so 0 and -0 still count as a change.
+    template <class T>
+    void SetLocal(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        localDirty_ = true;
+        Changed();
+    }
     void MarkStale();
     void ScaleChanged();
     void Refresh() const;
+    void WorldValues(Matrix4& world, Vector3& position, Quaternion& rotation, Vector3& scale) const;
     const Matrix4& WorldToLocal() const;
 
     GameObject& owner_;
@@ -122,6 +128,15 @@ private:
     mutable Vector3 worldScale_{1, 1, 1};
     mutable bool stale_ = false;
     mutable bool inverseStale_ = false;
+    // The local values or the parent changed since the last rebuild. Without
+    // that, and with the parent's world values as they were (its pose id as
+    // seen then), a stale transform's world values are still right: a parent
+    // set away and back within a frame costs its subtree no matrix work.
+    mutable bool localDirty_ = false;
+    // Counts up each time a rebuild gives different world values (wraps after
+    // 2^32 changes; a child that missed exactly that many would be fooled).
+    mutable uint32_t poseId_ = 0;
+    mutable uint32_t parentPose_ = 0;  // the parent's poseId_ at the last rebuild
     uint32_t version_ = 0;
     uint32_t scaleVersion_ = 0;
 };

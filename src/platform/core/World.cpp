@@ -67,10 +67,20 @@ GameObject* World::CreateObject(const std::string& name) {
     return raw;
 }
 
-World::KindIndex World::BuildIndex(bool (*is)(const Component*)) const {
-    KindIndex index{is, {}};
-    for (Component* c : components_)
-        if (!c->removed_ && is(c)) index.members.push_back(c);
+size_t World::NextKindSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+std::unique_ptr<World::KindIndex> World::BuildIndex(size_t slot, bool (*is)(const Component*)) const {
+    auto index = std::make_unique<KindIndex>(KindIndex{is, {}});
+    for (Component* c : components_) {
+        if (c->removed_) continue;
+        std::vector<signed char>& known = belongs_[&typeid(*c)];
+        if (known.size() <= slot) known.resize(slot + 1, -1);
+        if (known[slot] < 0) known[slot] = is(c) ? 1 : 0;
+        if (known[slot]) index->members.push_back(c);
+    }
     return index;
 }
 
@@ -78,8 +88,16 @@ void World::Register(Component& c) {
     c.order_ = nextOrder_++;
     c.shown_ = c.owner_->activeInHierarchy();
     components_.push_back(&c);
-    for (auto& [type, index] : kindIndex_)
-        if (index.is(&c)) index.members.push_back(&c);
+    if (!kindIndex_.empty()) {
+        std::vector<signed char>& known = belongs_[&typeid(c)];
+        if (known.size() < kindIndex_.size()) known.resize(kindIndex_.size(), -1);
+        for (size_t slot = 0; slot < kindIndex_.size(); ++slot) {
+            KindIndex* index = kindIndex_[slot].get();
+            if (!index) continue;
+            if (known[slot] < 0) known[slot] = index->is(&c) ? 1 : 0;
+            if (known[slot]) index->members.push_back(&c);
+        }
+    }
     updaters_.push_back(&c);
     lateUpdaters_.push_back(&c);
     physicsSteppers_.push_back(&c);
@@ -194,7 +212,8 @@ void World::Compact() {
     needsCompact_ = false;
     auto gone = [](Component* c) { return c->removed_; };
     std::erase_if(components_, gone);
-    for (auto& [type, index] : kindIndex_) std::erase_if(index.members, gone);
+    for (auto& index : kindIndex_)
+        if (index) std::erase_if(index->members, gone);
     std::erase_if(updaters_, gone);
     std::erase_if(lateUpdaters_, gone);
     std::erase_if(physicsSteppers_, gone);

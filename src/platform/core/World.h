@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
             if (!c->removed_ && c->shown_) out.push_back(static_cast<T*>(c));
         return out;
     }
+    // The same into `out` (emptied first), for a service that asks every frame and keeps its list.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const {
+        out.clear();
+        for (Component* c : IndexOf<T>())
+            if (!c->removed_ && c->shown_) out.push_back(static_cast<T*>(c));
+    }
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : IndexOf<T>())
@@ -85,12 +93,11 @@ public:
     // so services that look their components up every frame pay for those only.
     template <class T>
     const std::vector<Component*>& IndexOf() const {
-        auto it = kindIndex_.find(std::type_index(typeid(T)));
-        if (it == kindIndex_.end())
-            it = kindIndex_.emplace(std::type_index(typeid(T)),
-                                    BuildIndex([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
-                     .first;
-        return it->second.members;
+        const size_t slot = KindSlot<T>();
+        if (slot >= kindIndex_.size()) kindIndex_.resize(slot + 1);
+        std::unique_ptr<KindIndex>& index = kindIndex_[slot];
+        if (!index) index = BuildIndex(slot, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        return index->members;
     }
     // Components of every kind, in creation order (hidden ones included).
     const std::vector<Component*>& components() const { return components_; }
@@ -152,7 +159,14 @@ private:
         bool (*is)(const Component*);
         std::vector<Component*> members;
     };
-    KindIndex BuildIndex(bool (*is)(const Component*)) const;
+    // A number for each kind asked for, the same in every world: its place in kindIndex_.
+    static size_t NextKindSlot();
+    template <class T>
+    static size_t KindSlot() {
+        static const size_t slot = NextKindSlot();
+        return slot;
+    }
+    std::unique_ptr<KindIndex> BuildIndex(size_t slot, bool (*is)(const Component*)) const;
     void Register(Component& c);
     void CreateComponent(Component& c);
     void ShownChanged(GameObject& go, bool shown);
@@ -174,7 +188,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order
-    mutable std::unordered_map<std::type_index, KindIndex> kindIndex_;
+    // By kind slot; null for kinds not asked for yet. Held by pointer, so a list
+    // handed out stays where it is when a later kind grows the table.
+    mutable std::vector<std::unique_ptr<KindIndex>> kindIndex_;
+    // Per dynamic type (its type_info, one per type in the program), per kind
+    // slot: -1 not known yet, else whether it belongs. New components are
+    // sorted into the kind lists without a cast for each list.
+    mutable std::unordered_map<const std::type_info*, std::vector<signed char>> belongs_;
     std::vector<Component*> updaters_;     // may have OnUpdate
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;

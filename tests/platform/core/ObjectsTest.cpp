@@ -226,7 +226,13 @@ TEST(TransformHierarchy, CachedWorldPoseFollowsEveryChangeUpTheChain) {
         {"root moved", [&] { root->transform.SetPosition({3, 0, 1}); }, true, false},
         {"mid turned", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }, true, false},
         {"root scaled", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true, true},
-        {"root scaled to the same", [&] { root->transform.SetLocalScale({2, 2, 2}); }, true, false},
+        // The value it holds already: nothing moved, and the readers that keep the version need not look again.
+        {"root scaled to the same", [&] { root->transform.SetLocalScale({2, 2, 2}); }, false, false},
+        {"mid turned to the same", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }, false, false},
+        {"root moved to where it is", [&] { root->transform.SetPosition({3, 0, 1}); }, false, false},
+        // Away and back between two reads: the subtree keeps its world values, and they must be the right ones.
+        {"mid turned away and back", [&] { mid->transform.SetLocalEulerAngles({0, 0, 0}); mid->transform.SetLocalEulerAngles({0, 90, 0}); }, true, false},
+        {"leaf moved away and back", [&] { t.SetLocalPosition({9, 9, 9}); t.SetLocalPosition({0.5f, 1, 2}); }, true, false},
         {"leaf placed in world", [&] { t.SetPositionAndRotation({1, 1, 1}, math::FromEuler({30, 0, 0})); }, true, false},
         {"sibling moved", [&] { sibling->transform.SetLocalPosition({9, 9, 9}); }, false, false},
         {"mid re-parented keeping the world", [&] { mid->transform.SetParent(&other->transform, true); }, true, true},
