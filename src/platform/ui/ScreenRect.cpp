@@ -6,10 +6,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ListLayout.h"
 #include "platform/ui/PortraitRect.h"
+#include "platform/ui/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -30,11 +30,6 @@ glm::mat3 Translate(const Vector2& t) {
 }
 
 Vector2 Apply(const glm::mat3& m, const Vector2& p) { return Vector2(m * glm::vec3(p, 1)); }
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The rectangle's values in force: its own, or on an upright canvas those its PortraitRect sets.
 struct Fields {
@@ -136,7 +131,7 @@ void ScreenRect::LookUp() const {
 ScreenRect::Inputs ScreenRect::Gather() const {
     Inputs in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = math::Bits(f); };
+    const auto put = [&](float f) { in[i++] = BitsOf(f); };
     const auto put2 = [&](const Vector2& v) {
         put(v.x);
         put(v.y);

@@ -3,10 +3,10 @@
 // its canvas's space and its rectangle in its own space.
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/SameBits.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace platform {
 
@@ -17,8 +17,7 @@ struct UiLayout {
 
     // The same to the bit (a NaN the same as itself): what a kept layout is checked with.
     bool SameAs(const UiLayout& o) const {
-        return upright == o.upright && std::memcmp(&toCanvas, &o.toCanvas, sizeof toCanvas) == 0 &&
-               std::memcmp(&rect, &o.rect, sizeof rect) == 0;
+        return upright == o.upright && SameBits(toCanvas, o.toCanvas) && SameBits(rect, o.rect);
     }
     // A new mark for a layout worked out afresh and found different: a child that
     // kept the parent's mark it was laid out in knows the parent is as it was.
