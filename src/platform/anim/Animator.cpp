@@ -297,23 +297,24 @@ void Animator::Advance(float seconds) {
 
 // ------------------------------------------------------------------ pose
 
-Animator::Target* Animator::TrackTarget(int clip, int track) {
+Animator::Target* Animator::TrackTarget(int clip, int track, GameObject*& object) {
     Target& target = targets_[clip][track];
-    if (!target.object) {
+    object = target.object.Get();
+    if (!object) {
         const std::string& path = bound_->clips[clip].tracks[track].path;
         Transform* t = path.empty() ? &transform() : transform().Find(path);
         if (!t) {
             Warn("path " + path, "no object \"" + path + "\" below it for the keyed track");
             return nullptr;
         }
-        target.object = &t->gameObject();
+        object = &t->gameObject();
+        target.object = object;
         target.components = std::numeric_limits<size_t>::max();
         target.posed = false;
     }
-    GameObject& go = *target.object;
-    if (go.components().size() != target.components) {
-        target.components = go.components().size();
-        target.rect = go.GetComponent<ScreenRect>();
+    if (object->components().size() != target.components) {
+        target.components = object->components().size();
+        target.rect = object->GetComponent<ScreenRect>();
     }
     return &target;
 }
@@ -329,9 +330,9 @@ void Animator::ApplyPose() {
     posedTime_ = t;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const TransformTrack& track = clip.tracks[i];
-        Target* target = TrackTarget(clipIndex, static_cast<int>(i));
+        GameObject* go = nullptr;
+        Target* target = TrackTarget(clipIndex, static_cast<int>(i), go);
         if (!target) continue;
-        GameObject* go = target->object.Get();
         Transform& tr = go->transform;
         if (again && target->posed && !target->rect &&
             (track.position.empty() || Same(tr.localPosition(), target->posedPosition)) &&
