@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -35,6 +36,12 @@ Vector3 ToEuler(const Quaternion& q);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 // The number in "general" format as the game writes numbers on screen (20, 12.5).
 std::string FormatGeneral(double value);
+// Bit for bit the same: 0 and -0 differ (whatever is worked out from them may),
+// the same NaN matches. What a cache of worked-out values compares its inputs by.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace math
 
 }  // namespace platform
