@@ -2,8 +2,11 @@
 // hierarchy order; measured on a HUD of 40 buttons next to 600 objects of 3D
 // fighters, against a plain scan of the same 640 objects that asks each for a
 // button and its rectangle (no drawing order, no cached index of buttons).
-// A 1,000-particle ring advanced one frame, against a bare loop that only moves
-// and ages 1,000 particles.
+// A 1,000-particle ring advanced one frame, moving and still (the target ring),
+// against a bare loop that only moves and ages 1,000 particles.
+// A widget four rectangles deep read again with nothing changed (its layout is
+// kept), against the same read after its outermost parent moved (the whole
+// chain laid out afresh, what every read cost before layouts were kept).
 #include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -94,6 +97,24 @@ void BM_ParticleRing1000OneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleRing1000OneFrame);
 
+void BM_StillParticleRing1000OneFrame(benchmark::State& state) {
+    Debug::SetQuiet(true);
+    auto world = Engine::CreateWorld(bench::Options());
+    auto* ps = world->CreateObject("Ring")->AddComponent<ParticleSystem>();
+    ps->startLifetime = 1;
+    ps->emissionRate = 1000;
+    ps->maxParticles = 2000;
+    ps->startSpeed = 0;
+    ps->worldSpace = true;
+    for (int i = 0; i < 120; ++i) ps->Simulate(1.f / 60.f);  // steady: about 1,000 alive
+    for (auto _ : state) {
+        ps->Simulate(1.f / 60.f);
+        benchmark::DoNotOptimize(ps->particleCount());
+    }
+    state.SetItemsProcessed(state.iterations() * ps->particleCount());
+}
+BENCHMARK(BM_StillParticleRing1000OneFrame);
+
 void BM_BaselineMove1000Particles(benchmark::State& state) {
     std::vector<Particle> ps(1000);
     for (auto _ : state) {
@@ -106,5 +127,48 @@ void BM_BaselineMove1000Particles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_BaselineMove1000Particles);
+
+// Canvas > Panel > Box > Row > Label, each a rectangle inside the last.
+struct NestedHud {
+    std::unique_ptr<World> world;
+    ScreenRect* outer = nullptr;
+    ScreenRect* label = nullptr;
+};
+
+NestedHud MakeNestedHud() {
+    Debug::SetQuiet(true);
+    NestedHud hud{Engine::CreateWorld(bench::Options())};
+    GameObject* canvas = hud.world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>()->referenceResolution = {1280, 720};
+    Transform* parent = &canvas->transform;
+    for (int depth = 0; depth < 4; ++depth) {
+        GameObject* go = hud.world->CreateObject("Rect");
+        go->transform.SetParent(parent, false);
+        auto* r = go->AddComponent<ScreenRect>();
+        r->anchorMin = {0.1f, 0.1f};
+        r->anchorMax = {0.9f, 0.9f};
+        r->sizeDelta = {-10, -10};
+        if (depth == 0) hud.outer = r;
+        hud.label = r;
+        parent = &go->transform;
+    }
+    return hud;
+}
+
+void BM_NestedRectReadKept(benchmark::State& state) {
+    NestedHud hud = MakeNestedHud();
+    for (auto _ : state) benchmark::DoNotOptimize(hud.label->screenRect());
+}
+BENCHMARK(BM_NestedRectReadKept);
+
+void BM_BaselineNestedRectReadAfterTheChainMoved(benchmark::State& state) {
+    NestedHud hud = MakeNestedHud();
+    float x = 0;
+    for (auto _ : state) {
+        hud.outer->anchoredPosition.x = (x += 1) > 100 ? x = 0 : x;
+        benchmark::DoNotOptimize(hud.label->screenRect());
+    }
+}
+BENCHMARK(BM_BaselineNestedRectReadAfterTheChainMoved);
 
 }  // namespace

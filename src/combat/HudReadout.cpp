@@ -18,7 +18,6 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -73,38 +72,15 @@ void KeepBelowBossBar(ScreenRect& figureRect) {
     figureRect.SetScreenPosition({at.x, at.y - (plate.yMax() + kGap - bottom)});
 }
 
-// The damage numbers rise beside a hit fighter, which is often where the target's figure is (its own, or
-// the neighbour's when that is the target): a number that would cross the figure moves sideways clear of it,
-// to the side it already leans to, so neither is drawn over the other.
-void KeepNumbersClear(const ScreenRect& figureRect) {
-    const BloodController* pool = BloodController::Instance.Get();
-    const GameObject* holder = pool ? pool->CanvasForFloatText.Get() : nullptr;
-    if (!holder || holder->transform.childCount() == 0) return;
-    constexpr float kGap = 12;  // screen pixels between the two: "♥ 10" and "25" must not read as one figure
-    const Rect fig = figureRect.screenRect();  // its backing plate
-    for (Transform* child : holder->transform.children()) {
-        GameObject& number = child->gameObject();
-        if (!number.activeInHierarchy()) continue;
-        ScreenRect* rect = number.GetComponent<ScreenRect>();
-        const Text* text = number.GetComponent<Text>();
-        if (!rect || !text || text->text.empty()) continue;
-        const Rect ink = InkBox(*text, *rect);
-        if (!fig.Overlaps(ink)) continue;
-        const float dx = ink.center().x >= fig.center().x ? fig.xMax() + kGap - ink.xMin() : fig.xMin() - kGap - ink.xMax();
-        const Canvas* canvas = rect->canvas();
-        rect->anchoredPosition.x += dx / std::max(canvas ? canvas->scaleFactor() : 1.f, 1e-6f);
-    }
-}
-
 }  // namespace
 
 Vector3 HudReadout::ScreenPointOf(Camera& camera, const Vector3& world) {
     Projection& p = projected_;
     const bool same = p.camera.Get() == &camera && p.cameraPose == camera.transform().worldVersion() &&
                       std::memcmp(&p.world, &world, sizeof world) == 0 &&
-                      std::bit_cast<uint32_t>(p.fieldOfView) == std::bit_cast<uint32_t>(camera.fieldOfView) &&
-                      std::bit_cast<uint32_t>(p.minHorizontalFieldOfView) ==
-                          std::bit_cast<uint32_t>(camera.minHorizontalFieldOfView) &&
+                      math::Bits(p.fieldOfView) == math::Bits(camera.fieldOfView) &&
+                      math::Bits(p.minHorizontalFieldOfView) ==
+                          math::Bits(camera.minHorizontalFieldOfView) &&
                       p.width == Screen::width() && p.height == Screen::height();
     if (same) return p.screen;
     // Projecting reads the camera's pose, so from here on any move of it counts its version up.
@@ -119,6 +95,41 @@ Vector3 HudReadout::ScreenPointOf(Camera& camera, const Vector3& world) {
     return p.screen;
 }
 
+const std::vector<HudReadout::Number>& HudReadout::NumbersIn(const GameObject& holder) {
+    if (&holder != numbersOf_ || numbersStructure_ != GameObject::structureVersion()) {
+        numbersOf_ = &holder;
+        numbersStructure_ = GameObject::structureVersion();
+        numbers_.clear();
+        for (Transform* child : holder.transform.children()) {
+            GameObject& number = child->gameObject();
+            numbers_.push_back({&number, number.GetComponent<ScreenRect>(), number.GetComponent<Text>()});
+        }
+    }
+    return numbers_;
+}
+
+// The damage numbers rise beside a hit fighter, which is often where the target's figure is (its own, or
+// the neighbour's when that is the target): a number that would cross the figure moves sideways clear of it,
+// to the side it already leans to, so neither is drawn over the other.
+void HudReadout::KeepNumbersClear(const ScreenRect& figureRect) {
+    const BloodController* pool = BloodController::Instance.Get();
+    const GameObject* holder = pool ? pool->CanvasForFloatText.Get() : nullptr;
+    if (!holder || holder->transform.childCount() == 0) return;
+    constexpr float kGap = 12;  // screen pixels between the two: "♥ 10" and "25" must not read as one figure
+    const Rect fig = figureRect.screenRect();  // its backing plate
+    for (const Number& n : NumbersIn(*holder)) {
+        if (!n.object->activeInHierarchy()) continue;
+        ScreenRect* rect = n.rect;
+        const Text* text = n.text;
+        if (!rect || !text || text->text.empty()) continue;
+        const Rect ink = InkBox(*text, *rect);
+        if (!fig.Overlaps(ink)) continue;
+        const float dx = ink.center().x >= fig.center().x ? fig.xMax() + kGap - ink.xMin() : fig.xMin() - kGap - ink.xMax();
+        const Canvas* canvas = rect->canvas();
+        rect->anchoredPosition.x += dx / std::max(canvas ? canvas->scaleFactor() : 1.f, 1e-6f);
+    }
+}
+
 void HudReadout::OnLateUpdate() {
     if (enemiesLeft) {
         const SpawnManager* spawner = SpawnManager::Instance.Get();
@@ -127,8 +138,10 @@ void HudReadout::OnLateUpdate() {
         int left = spawner ? spawner->enemiesLeft() : 0;
         if (left > 0) {
             int standing = 0;
-            for (const Enemy* enemy : FindObjectsOfType<Enemy>())
+            World::Current().ForEachObjectOfType<Enemy>([&](const Enemy* enemy) {
                 if (!enemy->isDead && enemy->typeEnemy != Enemy::TypeEnemy::Rider) ++standing;
+                return true;
+            });
             left = std::min(left, standing);
         }
         Show(*enemiesLeft, left > 0);

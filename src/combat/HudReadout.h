@@ -7,6 +7,9 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 class Camera;
 class ScreenRect;
@@ -64,6 +67,18 @@ private:
     };
     Projection projected_;
     platform::Vector3 ScreenPointOf(platform::Camera& camera, const platform::Vector3& world);
+    // The damage numbers (the holder's children) with their rectangle and text, looked up again only when
+    // some object gains or loses a component or a parent.
+    struct Number {
+        platform::GameObject* object;
+        platform::ScreenRect* rect;
+        const platform::Text* text;
+    };
+    std::vector<Number> numbers_;
+    const platform::GameObject* numbersOf_ = nullptr;
+    uint64_t numbersStructure_ = 0;
+    const std::vector<Number>& NumbersIn(const platform::GameObject& holder);
+    void KeepNumbersClear(const platform::ScreenRect& figureRect);
 };
 
 }  // namespace game

@@ -139,6 +139,14 @@ TEST(HudReadout, TheFigureStaysClearOfDamageNumbersAndOverABossHead) {
     w.Frames(1);
     EXPECT_GT(number.screenPosition().x - figure.screenPosition().x, 50) << "the number moved aside, to the right";
     EXPECT_NEAR(number.screenPosition().y, figure.screenPosition().y, 5) << "and only sideways";
+    // A number from a later hit, put on the figure leaning left, moves aside too (to the left).
+    GameObject* later = Instantiate(game::BloodController::Instance->FloatText, &holder->transform);
+    ASSERT_NE(later, nullptr);
+    later->GetComponent<game::FloatText>()->SetText("7", false);
+    ScreenRect& second = *later->GetComponent<ScreenRect>();
+    second.SetScreenPosition(figure.screenPosition() - Vector2(5, 0));
+    w.Frames(1);
+    EXPECT_LT(second.screenPosition().x - figure.screenPosition().x, -30) << "the later number moved aside, to the left";
 
     // The Goblin boss, chosen: its figure sits over its head, and never on the bar at the top.
     for (game::Character* c : FindObjectsOfType<game::Character>())

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -36,8 +37,15 @@ Vector3 ToEuler(const Quaternion& q);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 // The number in "general" format as the game writes numbers on screen (20, 12.5).
 std::string FormatGeneral(double value);
-// Bit for bit the same: 0 and -0 differ (whatever is worked out from them may),
-// the same NaN matches. What a cache of worked-out values compares its inputs by.
+// A float's bits: equal bits are the same value to the last digit (and nan
+// equals itself), for caches that must not be fooled by 0 == -0. (std::bit_cast
+// is missing from the browser build's library.)
+inline uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+// The same for whole values (vectors, quaternions, matrices): bit for bit equal.
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;

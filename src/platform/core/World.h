@@ -88,6 +88,14 @@ public:
             if (!c->removed_ && c->shown_) return static_cast<T*>(c);
         return nullptr;
     }
+    // The same components as FindObjectsOfType, in the same order, handed to `each` one by one
+    // without building a list (a per-frame look that only reads). `each` must not add or
+    // destroy components of kind T; returning false from it stops the walk.
+    template <class T, class Each>
+    void ForEachObjectOfType(Each&& each) const {
+        for (Component* c : IndexOf<T>())
+            if (!c->removed_ && c->shown_ && !each(static_cast<T*>(c))) return;
+    }
     // Every component of kind T (hidden ones included), in creation order. The
     // list for a kind is built on first use and kept up to date from then on,
     // so services that look their components up every frame pay for those only.

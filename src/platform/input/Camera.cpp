@@ -49,12 +49,17 @@ Camera* Camera::main() {
     World* world = World::CurrentOrNull();
     if (!world) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : world->FindObjectsOfType<Camera>()) {
-        if (!c->enabled) continue;
-        if (c->gameObject().CompareTag("MainCamera")) return c;
+    Camera* tagged = nullptr;
+    world->ForEachObjectOfType<Camera>([&](Camera* c) {
+        if (!c->enabled) return true;
+        if (c->gameObject().CompareTag("MainCamera")) {
+            tagged = c;
+            return false;
+        }
         if (!first) first = c;
-    }
-    return first;
+        return true;
+    });
+    return tagged ? tagged : first;
 }
 
 int Camera::pixelWidth() const { return Screen::width(); }

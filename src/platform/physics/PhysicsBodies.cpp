@@ -147,6 +147,7 @@ void PhysicsWorld::Impl::ApplyDamping(BodyState& b) {
 void PhysicsWorld::Impl::AddToWorld(BodyState& b) {
     const bool collides = !b.colliders.empty();
     world.addRigidBody(b.body.get(), collides ? Group(b.layer) : 0, collides ? Mask(b.layer) : 0);
+    b.passedOver = false;
 }
 
 void PhysicsWorld::Impl::RecordLocal(BodyState& b) {
@@ -244,7 +245,15 @@ void PhysicsWorld::Impl::SyncBodies() {
         b.stepStart = body.getWorldTransform();
         AddReach(b);
     }
-    for (BodyState* b : kinematicToSync) SyncKinematic(*b);
+    for (BodyState* b : kinematicToSync) {
+        SyncKinematic(*b);
+        // Nothing else wakes a kinematic body before the step (nor during it).
+        const bool over = !b->body->isActive();
+        if (over != b->passedOver) {
+            world.PassOver(b->body.get(), over);
+            b->passedOver = over;
+        }
+    }
     kinematicToSync.clear();
     reaches.clear();
 }

@@ -79,7 +79,10 @@ void PhysicsWorld::PhysicsStep(float step) {
     m.SyncBodies();
     m.SyncJoints();
     // One step of exactly `step`: the world's clock already cut game time into steps.
-    m.world.stepSimulation(step, 0);
+    // With every body asleep only the broadphase's own upkeep is done, as the
+    // step would do it, so pairs found later come in the same order.
+    if (m.world.AnyAwake()) m.world.stepSimulation(step, 0);
+    else m.broadphase.calculateOverlappingPairs(&m.dispatcher);
     m.SweepFastBodies();
     m.WriteBack();
     m.DispatchContacts();

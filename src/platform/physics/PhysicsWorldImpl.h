@@ -97,6 +97,8 @@ struct BodyState {
     btScalar radius = 0;
     int depth = 0;
     bool warnedMass = false;
+    // Kinematic and asleep at the last step's start: out of QuietWorld's per-body list.
+    bool passedOver = false;
 };
 
 struct JointState {
@@ -181,6 +183,24 @@ struct LayerFilter : btOverlapFilterCallback {
 class QuietWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // A kinematic body asleep (a frozen dead part, a hit zone nothing can reach)
+    // is skipped by every per-body pass of a step (motion, forces, activation,
+    // integration) yet each of them walks past it: while it sleeps it is left out
+    // of their list (not of collisions or casts). The passes treat each body on its
+    // own, so the list's order does not matter.
+    void PassOver(btRigidBody* body, bool over) {
+        if (over) m_nonStaticRigidBodies.remove(body);
+        else m_nonStaticRigidBodies.push_back(body);
+    }
+
+    // Whether some body is awake. When none is (static colliders never are), a
+    // step moves, tests and wakes nothing: all it does is tidy the broadphase.
+    bool AnyAwake() const {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) return true;
+        return false;
+    }
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override {

@@ -6,7 +6,6 @@
 #include "platform/ui/ScreenRect.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -62,7 +61,7 @@ const UiLayout& Canvas::rootLayout() const {
     KeepUp();
     std::array<uint32_t, 10> in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = std::bit_cast<uint32_t>(f); };
+    const auto put = [&](float f) { in[i++] = math::Bits(f); };
     in[i++] = static_cast<uint32_t>(Screen::width());
     in[i++] = static_cast<uint32_t>(Screen::height());
     in[i++] = worldSpace;

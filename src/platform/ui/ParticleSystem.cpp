@@ -6,7 +6,6 @@
 #include "platform/data/Registry.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -75,17 +74,59 @@ void ParticleSystem::Clear() {
     particles_.clear();
     batches_.clear();
     goneParticles_ = goneBatches_ = 0;
+    movers_ = 0;
+    ordered_ = true;
 }
 
 const std::vector<Particle>& ParticleSystem::particles() const {
     if (goneParticles_ > 0) DropDead(false);
     if (!agesWritten_) {
         size_t i = 0;
-        for (const Batch& b : batches_)
+        for (Batch& b : batches_) {
+            AgeUp(b);
             for (size_t end = i + b.count; i < end; ++i) particles_[i].age = b.age;
+        }
         agesWritten_ = true;
     }
     return particles_;
+}
+
+void ParticleSystem::AgeUp(Batch& b) const {
+    for (; b.agedTo < steps_; ++b.agedTo) b.age += stepLength_;
+}
+
+namespace {
+// Past this many steps ahead a batch is looked at again instead (a lifetime of hours, or one an age
+// too large to grow by a step never reaches).
+constexpr uint64_t kLookAhead = 4096;
+}  // namespace
+
+void ParticleSystem::Foresee(Batch& b) {
+    AgeUp(b);
+    const bool fresh = math::Bits(b.age) == 0;
+    if (fresh && math::Bits(b.lifetime) == math::Bits(outlookFor_)) {
+        b.lookAt = steps_ + outlookSteps_;
+        b.diesThen = outlookDies_;
+        return;
+    }
+    float age = b.age;
+    uint64_t n = 0;
+    bool dies = false;
+    while (n < kLookAhead) {
+        age += stepLength_;
+        ++n;
+        if (!(age < b.lifetime)) {
+            dies = true;
+            break;
+        }
+    }
+    b.lookAt = steps_ + n;
+    b.diesThen = dies;
+    if (fresh) {
+        outlookFor_ = b.lifetime;
+        outlookSteps_ = n;
+        outlookDies_ = dies;
+    }
 }
 
 void ParticleSystem::DropDead(bool holes) const {
@@ -140,11 +181,23 @@ void ParticleSystem::EmitOne() {
     const bool still = p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0;
     // A batch not stepped yet, of the same lifetime, takes it (ages start at exactly 0).
     Batch* last = batches_.size() > goneBatches_ ? &batches_.back() : nullptr;
-    if (last && std::bit_cast<uint32_t>(last->age) == 0 && std::bit_cast<uint32_t>(last->lifetime) == std::bit_cast<uint32_t>(p.lifetime)) {
+    if (last && last->agedTo == steps_ && math::Bits(last->age) == 0 &&
+        math::Bits(last->lifetime) == math::Bits(p.lifetime)) {
         ++last->count;
+        if (last->still && !still) ++movers_;
         last->still = last->still && still;
     } else {
-        batches_.push_back({1, 0.f, p.lifetime, still, false, false});
+        Batch b;
+        b.count = 1;
+        b.lifetime = p.lifetime;
+        b.agedTo = steps_;
+        b.still = still;
+        if (!still) ++movers_;
+        if (foreseen_) {
+            Foresee(b);
+            if (last && b.lookAt < last->lookAt) ordered_ = false;
+        }
+        batches_.push_back(b);
     }
 }
 
@@ -167,29 +220,31 @@ void ParticleSystem::Simulate(float seconds) {
     // reached their lifetime die: batch by batch, the same sums in the same order as particle by particle.
     // A still particle's move adds a zero, which changes nothing once it has been done (and a -0 became +0),
     // unless the step is endless (zero times infinity).
-    const bool finite = std::isfinite(seconds);
-    bool holes = false;
-    size_t from = goneParticles_;
-    for (size_t i = goneBatches_; i < batches_.size(); ++i) {
-        Batch& b = batches_[i];
-        b.age += seconds;
-        const size_t end = from + b.count;
-        if (!(b.still && b.settled && finite))
-            for (size_t k = from; k < end; ++k) particles_[k].position += particles_[k].velocity * seconds;
-        b.settled = true;
-        if (!(b.age < b.lifetime)) {
-            b.dead = true;
-            if (i == goneBatches_) {
-                ++goneBatches_;
-                goneParticles_ += b.count;
-            } else {
-                holes = true;  // a shorter life emitted after a longer one
-            }
-        }
-        from = end;
+    if (math::Bits(seconds) != math::Bits(stepLength_)) {
+        if (foreseen_)
+            for (size_t i = goneBatches_; i < batches_.size(); ++i) AgeUp(batches_[i]);
+        foreseen_ = false;
+        stepLength_ = seconds;
+        sameSteps_ = 0;
+        outlookFor_ = -1;
     }
+    ++steps_;
+    ++sameSteps_;
+    bool holes = false;
+    if (foreseen_) StepForeseen(seconds, holes);
+    else StepEach(seconds, holes);
     // The dead in front are dropped once they outnumber the living, so each is moved about once.
     if (holes || goneParticles_ > liveCount() + 64) DropDead(holes);
+    // A few steps of one length: fixed frames. From here each batch's end is worked out ahead.
+    constexpr int kSteady = 4;
+    if (!foreseen_ && sameSteps_ >= kSteady && std::isfinite(seconds)) {
+        foreseen_ = true;
+        ordered_ = true;
+        for (size_t i = goneBatches_; i < batches_.size(); ++i) {
+            Foresee(batches_[i]);
+            if (i > goneBatches_ && batches_[i].lookAt < batches_[i - 1].lookAt) ordered_ = false;
+        }
+    }
     agesWritten_ = liveCount() == 0;
     if (isEmitting()) {
         if (!burstDone_) {
@@ -213,6 +268,84 @@ void ParticleSystem::Simulate(float seconds) {
         }
     }
     if (playing_ && !isEmitting() && liveCount() == 0) playing_ = false;
+}
+
+void ParticleSystem::Kill(size_t index, bool& holes) {
+    Batch& b = batches_[index];
+    b.dead = true;
+    if (!b.still) --movers_;
+    if (index == goneBatches_) {
+        ++goneBatches_;
+        goneParticles_ += b.count;
+    } else {
+        holes = true;  // a shorter life emitted after a longer one
+    }
+}
+
+void ParticleSystem::StepEach(float seconds, bool& holes) {
+    const bool finite = std::isfinite(seconds);
+    size_t from = goneParticles_;
+    for (size_t i = goneBatches_; i < batches_.size(); ++i) {
+        Batch& b = batches_[i];
+        const size_t end = from + b.count;
+        if (!(b.still && b.settled && finite))
+            for (size_t k = from; k < end; ++k) particles_[k].position += particles_[k].velocity * seconds;
+        b.settled = true;
+        b.age += seconds;
+        b.agedTo = steps_;
+        if (!(b.age < b.lifetime)) Kill(i, holes);
+        from = end;
+    }
+}
+
+void ParticleSystem::StepForeseen(float seconds, bool& holes) {
+    // Moves: every batch while one moves, else only those not stepped yet (the last emitted, at the back).
+    if (movers_ > 0) {
+        size_t from = goneParticles_;
+        for (size_t i = goneBatches_; i < batches_.size(); ++i) {
+            Batch& b = batches_[i];
+            const size_t end = from + b.count;
+            if (!(b.still && b.settled))
+                for (size_t k = from; k < end; ++k) particles_[k].position += particles_[k].velocity * seconds;
+            b.settled = true;
+            from = end;
+        }
+    } else {
+        size_t end = particles_.size();
+        for (size_t i = batches_.size(); i > goneBatches_ && !batches_[i - 1].settled; --i) {
+            Batch& b = batches_[i - 1];
+            for (size_t k = end - b.count; k < end; ++k) particles_[k].position += particles_[k].velocity * seconds;
+            b.settled = true;
+            end -= b.count;
+        }
+    }
+    // Deaths: where a batch's look falls on this step. In order, only the front can have one.
+    while (ordered_ && goneBatches_ < batches_.size() && batches_[goneBatches_].lookAt == steps_) {
+        Batch& b = batches_[goneBatches_];
+        if (b.diesThen) {
+            Kill(goneBatches_, holes);
+        } else {
+            Foresee(b);  // looked far ahead and still alive: look again later
+            ordered_ = false;
+        }
+    }
+    if (ordered_) return;
+    bool ordered = true;
+    uint64_t lastLook = 0;
+    for (size_t i = goneBatches_; i < batches_.size(); ++i) {
+        Batch& b = batches_[i];
+        if (b.dead) continue;
+        if (b.lookAt == steps_) {
+            if (b.diesThen) {
+                Kill(i, holes);
+                continue;
+            }
+            Foresee(b);
+        }
+        ordered = ordered && b.lookAt >= lastLook;
+        lastLook = b.lookAt;
+    }
+    ordered_ = ordered;
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {

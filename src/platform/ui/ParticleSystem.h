@@ -5,8 +5,10 @@
 // every frame on game time and is deterministic (its own random sequence), so
 // a renderer can draw the live particles and tests can count them.
 // Particles emitted together share one age and one lifetime, so a step ages
-// each such group once, and particles that do not move are not stepped at all
-// (a health ring of 90 still dots costs a few sums a frame, not 90 moves).
+// each such group once, and particles that do not move are not stepped at all.
+// While the steps keep one length (fixed frames), each group's last step is
+// worked out ahead by the same sums, and a step touches only the groups that
+// move or end: a health ring of 90 still dots costs a few sums a frame.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -93,8 +95,12 @@ private:
     // lived the same steps, so their ages are one sum, and they share a lifetime.
     struct Batch {
         size_t count = 0;  // the next `count` of particles_
-        float age = 0;     // 0 until the batch's first step
+        float age = 0;     // as of step agedTo (0: the batch has not lived a step)
         float lifetime = 0;
+        uint64_t agedTo = 0;
+        // While deaths are foreseen: the step at which to look at it again, and whether it dies there.
+        uint64_t lookAt = 0;
+        bool diesThen = false;
         bool still = true;     // every velocity is zero: a step moves nothing
         bool settled = false;  // stepped once (which makes a -0 coordinate +0, as every step does)
         bool dead = false;
@@ -105,6 +111,15 @@ private:
     // Drops the dead: those in front (the oldest, the usual deaths: dropped only now and then)
     // and, when `holes`, batches that died behind living ones.
     void DropDead(bool holes) const;
+    // Brings a batch's age up to the last step, by the sums the steps would have made.
+    void AgeUp(Batch& b) const;
+    // Works out, from a batch's age now, at which step of stepLength_ its age reaches its lifetime.
+    void Foresee(Batch& b);
+    // Marks a batch dead: the front one joins those dropped later, one behind the living leaves a hole.
+    void Kill(size_t index, bool& holes);
+    // The step's moves and deaths, batch by batch or, with deaths foreseen, only where there are some.
+    void StepEach(float seconds, bool& holes);
+    void StepForeseen(float seconds, bool& holes);
 
     // Oldest first. The first goneParticles_ (goneBatches_) are dead and not dropped yet; the
     // ages of the rest are written in on reading (batches_ hold them).
@@ -112,6 +127,16 @@ private:
     mutable std::vector<Batch> batches_;
     mutable size_t goneParticles_ = 0, goneBatches_ = 0;
     mutable bool agesWritten_ = true;
+    uint64_t steps_ = 0;      // steps that aged the particles
+    float stepLength_ = 0;    // seconds of the last step
+    int sameSteps_ = 0;       // steps in a row of that length
+    bool foreseen_ = false;   // deaths worked out ahead (for steps of stepLength_); ages lag until read
+    bool ordered_ = true;     // while foreseen: the live batches' looks come in their order (deaths at the front)
+    size_t movers_ = 0;       // live batches with a particle that moves
+    // A fresh batch's outlook for a lifetime at stepLength_: steps until the look, and whether it dies then.
+    float outlookFor_ = -1;
+    uint64_t outlookSteps_ = 0;
+    bool outlookDies_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
     uint64_t rng_ = 0;

@@ -8,7 +8,6 @@
 #include "platform/ui/PortraitRect.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -137,7 +136,7 @@ void ScreenRect::LookUp() const {
 ScreenRect::Inputs ScreenRect::Gather() const {
     Inputs in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = std::bit_cast<uint32_t>(f); };
+    const auto put = [&](float f) { in[i++] = math::Bits(f); };
     const auto put2 = [&](const Vector2& v) {
         put(v.x);
         put(v.y);

@@ -194,4 +194,30 @@ TEST(Particles, ReadNowAndThenTheyAreWhatTheyAreWhenReadEveryStep) {
     for (size_t k = 1; k < last.size(); ++k) EXPECT_LE(last[k].age, last[k - 1].age) << k;
 }
 
+// On fixed steps a system works each batch's last step out ahead. One particle a step: the oldest alive is
+// always the one just short of its lifetime (the one a step older has just died), through a hit that
+// shortens the lives emitted behind longer ones, and a heal.
+TEST(Particles, OnFixedStepsEachDiesAtTheStepItsAgeReachesItsLifetime) {
+    TestWorld w;
+    ParticleSystem* ps = Build(w, R"("startLifetime": 0.75, "startSpeed": 0, "emissionRate": 60, "maxParticles": 1000,
+                                     "shape": {"radius": 0.6, "arc": 360}, "worldSpace": true)");
+    ASSERT_NE(ps, nullptr);
+    const float step = 1.f / 60;
+    const float lives[] = {0.75f, 0.25f, 0.75f, 1.5f};
+    for (float life : lives) {
+        SCOPED_TRACE(life);
+        ps->Stop();
+        ps->startLifetime = life;
+        ps->Play();
+        for (int i = 0; i < 150; ++i) {
+            ps->Simulate(step);
+            for (const Particle& p : ps->particles()) ASSERT_LT(p.age, p.lifetime) << i;
+        }
+        const std::vector<Particle>& now = ps->particles();
+        ASSERT_FALSE(now.empty());
+        EXPECT_FALSE(now.front().age + step < life) << "one a step older would still be alive";
+        EXPECT_NEAR(static_cast<float>(now.size()) * step, life, 1.5f * step);
+    }
+}
+
 }  // namespace
