@@ -5,8 +5,6 @@
 #include "platform/data/Registry.h"
 #include "platform/ui/LineRenderer.h"
 
-#include <cstring>
-
 using game::Bow;
 
 ARCHERY_KIND(Bow) {
@@ -61,7 +59,7 @@ void Bow::OnLateUpdate() {
     bool same = line.positionCount() == 3;
     for (int i = 0; i < 3 && same; ++i)
         same = through[i] == laid.through[i] && through[i]->worldVersion() == laid.versions[i] &&
-               std::memcmp(&line.positions[i], &laid.points[i], sizeof(Vector3)) == 0;
+               platform::math::SameBits(line.positions[i], laid.points[i]);
     if (same) return;
     if (line.positionCount() != 3) line.SetPositionCount(3);
     for (int i = 0; i < 3; ++i) {

@@ -14,7 +14,7 @@
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/SameBits.h"
+#include "platform/core/Math.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
 
@@ -77,8 +77,8 @@ void KeepBelowBossBar(ScreenRect& figureRect) {
 Vector3 HudReadout::ScreenPointOf(Camera& camera, const Vector3& world) {
     Projection& p = projected_;
     const bool same = p.camera.Get() == &camera && p.cameraPose == camera.transform().worldVersion() &&
-                      SameBits(p.world, world) && SameBits(p.fieldOfView, camera.fieldOfView) &&
-                      SameBits(p.minHorizontalFieldOfView, camera.minHorizontalFieldOfView) &&
+                      math::SameBits(p.world, world) && math::SameBits(p.fieldOfView, camera.fieldOfView) &&
+                      math::SameBits(p.minHorizontalFieldOfView, camera.minHorizontalFieldOfView) &&
                       p.width == Screen::width() && p.height == Screen::height();
     if (same) return p.screen;
     // Projecting reads the camera's pose, so from here on any move of it counts its version up.

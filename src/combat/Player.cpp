@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using game::Player;
@@ -62,10 +61,7 @@ namespace {
 
 constexpr float kOffset = 0.1f;         // the release's random spread on x and z
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+using platform::math::SameBits;
 
 // The world point tutorial shots fly toward when nothing is selected.
 const Vector3 kTutorialAimPoint{10, 0, 0};

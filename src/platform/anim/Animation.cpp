@@ -19,8 +19,11 @@ void Animation::Animate() {
     World& world = World::Current();
     const float dt = Time::deltaTime();
     // References, not pointers: an event may hide, destroy or even unload what comes later in the list.
-    world.FindObjectsOfType(found_);
-    animators_.assign(found_.begin(), found_.end());
+    animators_.clear();
+    world.ForEachObjectOfType<Animator>([this](Animator* a) {
+        animators_.emplace_back(a);
+        return true;
+    });
     for (Ref<Animator>& a : animators_)
         if (a && a->created() && a->isActiveAndEnabled()) a->Advance(dt);
 }

@@ -17,7 +17,6 @@ public:
 
 private:
     // Kept from frame to frame, so a frame allocates nothing.
-    std::vector<Animator*> found_;
     std::vector<Ref<Animator>> animators_;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/ui/ScreenRect.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -36,11 +35,7 @@ const char* TypeName(int type) {
     return "?";
 }
 
-// Bit for bit: 0 and -0 are different values to whatever is worked out from them.
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+using math::SameBits;
 
 Vector3 Sample(const std::vector<VectorKey>& keys, float t) {
     if (t <= keys.front().time) return keys.front().value;
@@ -297,23 +292,24 @@ void Animator::Advance(float seconds) {
 
 // ------------------------------------------------------------------ pose
 
-Animator::Target* Animator::TrackTarget(int clip, int track) {
+Animator::Target* Animator::TrackTarget(int clip, int track, GameObject*& object) {
     Target& target = targets_[clip][track];
-    if (!target.object) {
+    object = target.object.Get();
+    if (!object) {
         const std::string& path = bound_->clips[clip].tracks[track].path;
         Transform* t = path.empty() ? &transform() : transform().Find(path);
         if (!t) {
             Warn("path " + path, "no object \"" + path + "\" below it for the keyed track");
             return nullptr;
         }
-        target.object = &t->gameObject();
+        object = &t->gameObject();
+        target.object = object;
         target.components = std::numeric_limits<size_t>::max();
         target.posed = false;
     }
-    GameObject& go = *target.object;
-    if (go.components().size() != target.components) {
-        target.components = go.components().size();
-        target.rect = go.GetComponent<ScreenRect>();
+    if (object->components().size() != target.components) {
+        target.components = object->components().size();
+        target.rect = object->GetComponent<ScreenRect>();
     }
     return &target;
 }
@@ -324,19 +320,19 @@ void Animator::ApplyPose() {
     if (clip.tracks.empty()) return;
     const double length = clip.length;
     const float t = static_cast<float>(clip.loop ? std::fmod(time_, length) : std::min(time_, length));
-    const bool again = clipIndex == posedClip_ && Same(t, posedTime_);
+    const bool again = clipIndex == posedClip_ && SameBits(t, posedTime_);
     posedClip_ = clipIndex;
     posedTime_ = t;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const TransformTrack& track = clip.tracks[i];
-        Target* target = TrackTarget(clipIndex, static_cast<int>(i));
+        GameObject* go = nullptr;
+        Target* target = TrackTarget(clipIndex, static_cast<int>(i), go);
         if (!target) continue;
-        GameObject* go = target->object.Get();
         Transform& tr = go->transform;
         if (again && target->posed && !target->rect &&
-            (track.position.empty() || Same(tr.localPosition(), target->posedPosition)) &&
-            (track.rotation.empty() || Same(tr.localRotation(), target->keyedRotation)) &&
-            (track.scale.empty() || Same(tr.localScale(), target->posedScale)))
+            (track.position.empty() || SameBits(tr.localPosition(), target->posedPosition)) &&
+            (track.rotation.empty() || SameBits(tr.localRotation(), target->keyedRotation)) &&
+            (track.scale.empty() || SameBits(tr.localScale(), target->posedScale)))
             continue;
         // A value the transform holds already is not set again: setting it would
         // mark the whole subtree moved, for every reader to work out again.
@@ -344,11 +340,11 @@ void Animator::ApplyPose() {
             // A widget is placed by its rectangle, not its local position: keys move its anchored position.
             const Vector3 p = Sample(track.position, t);
             if (ScreenRect* rect = target->rect.Get()) rect->anchoredPosition = Vector2(p.x, p.y);
-            else if (!Same(tr.localPosition(), p)) tr.SetLocalPosition(p);
+            else if (!SameBits(tr.localPosition(), p)) tr.SetLocalPosition(p);
         }
         if (!track.rotation.empty()) {
             const Vector3 angles = Sample(track.rotation, t);
-            if (!target->keyed || !Same(angles, target->keyedAngles) || !Same(tr.localRotation(), target->keyedRotation)) {
+            if (!target->keyed || !SameBits(angles, target->keyedAngles) || !SameBits(tr.localRotation(), target->keyedRotation)) {
                 tr.SetLocalEulerAngles(angles);
                 target->keyed = true;
                 target->keyedAngles = angles;
@@ -356,7 +352,7 @@ void Animator::ApplyPose() {
             }
         }
         if (!track.scale.empty())
-            if (const Vector3 s = Sample(track.scale, t); !Same(tr.localScale(), s)) tr.SetLocalScale(s);
+            if (const Vector3 s = Sample(track.scale, t); !SameBits(tr.localScale(), s)) tr.SetLocalScale(s);
         target->posed = true;
         target->posedPosition = tr.localPosition();
         target->posedScale = tr.localScale();

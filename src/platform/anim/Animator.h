@@ -107,7 +107,8 @@ private:
         Vector3 posedPosition{0, 0, 0};
         Vector3 posedScale{1, 1, 1};
     };
-    Target* TrackTarget(int clip, int track);
+    // The track's target and its live object (found again by path when it went).
+    Target* TrackTarget(int clip, int track, GameObject*& object);
     void Warn(const std::string& key, const std::string& text) const;
 
     // Runtime state, rebuilt by Bind when `controller` changes.

@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -35,6 +37,19 @@ Vector3 ToEuler(const Quaternion& q);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 // The number in "general" format as the game writes numbers on screen (20, 12.5).
 std::string FormatGeneral(double value);
+// Bit-for-bit comparison, for kept results checked against what they came from:
+// a nan equals itself, and -0 is not +0 (the sums that follow can tell them
+// apart). (std::bit_cast is missing from the browser build's library.)
+inline uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+// The same for whole values (vectors, quaternions, matrices, plain records).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace math
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace platform {
@@ -12,10 +11,7 @@ Vector3 Transform::localEulerAngles() const { return math::ToEuler(localRotation
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocal(localRotation_, math::FromEuler(d)); }
 
 namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+using math::SameBits;
 // translate(p) * rotate(q) * scale(s), written out: the same numbers as the three
 // 4x4 products, without the sums of zeros.
 Matrix4 Compose(const Vector3& p, const Quaternion& q, const Vector3& s) {

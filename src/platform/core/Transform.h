@@ -7,7 +7,6 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,7 +102,7 @@ private:
     // Bit for bit, so 0 and -0 still count as a change.
     template <class T>
     void SetLocal(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        if (math::SameBits(field, value)) return;
         field = value;
         localDirty_ = true;
         Changed();

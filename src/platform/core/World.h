@@ -75,13 +75,6 @@ public:
             if (!c->removed_ && c->shown_) out.push_back(static_cast<T*>(c));
         return out;
     }
-    // The same into `out` (emptied first), for a service that asks every frame and keeps its list.
-    template <class T>
-    void FindObjectsOfType(std::vector<T*>& out) const {
-        out.clear();
-        for (Component* c : IndexOf<T>())
-            if (!c->removed_ && c->shown_) out.push_back(static_cast<T*>(c));
-    }
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : IndexOf<T>())

@@ -137,9 +137,9 @@ GameObject* Builder::BuildEntry(const Node& entry, Transform* parent, Staging& o
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     ctx_.objectPath = path;
-    for (const std::string& key : entry.Keys()) {
-        if (!kObjectKeys.count(key)) {
-            ReadContext::Scope s(ctx_, key);
+    for (const NodeMember& m : entry.Members()) {
+        if (!kObjectKeys.count(*m.key)) {
+            ReadContext::Scope s(ctx_, *m.key);
             ctx_.Error("unknown object field (expected one of name, tag, layer, active, position, rotation, scale, "
                        "components, children, template)");
             return nullptr;
@@ -226,12 +226,12 @@ void Builder::ReadComponents(GameObject& go, const Node& list, bool overrideExis
             target = made.get();
             go.Attach(std::move(made));
         }
-        for (const std::string& key : c.Keys()) {
-            if (key == "type") continue;
-            ReadContext::Scope f(ctx_, key);
-            const FieldInfo* field = reg.FindField(*kind, key);
+        for (const NodeMember& m : c.Members()) {
+            if (*m.key == "type") continue;
+            ReadContext::Scope f(ctx_, *m.key);
+            const FieldInfo* field = reg.FindField(*kind, *m.key);
             if (!field) return ctx_.Error("unknown field of " + type);
-            field->read(static_cast<void*>(target), c.Get(key), ctx_);
+            field->read(static_cast<void*>(target), m.value, ctx_);
             if (ctx_.Failed()) return;
         }
         for (const KindInfo* k = kind; k; k = reg.BaseOf(*k))

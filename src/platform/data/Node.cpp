@@ -98,6 +98,14 @@ std::vector<std::string> Node::Keys() const {
         for (auto it = J(json_).begin(); it != J(json_).end(); ++it) keys.push_back(it.key());
     return keys;
 }
+std::vector<NodeMember> Node::Members() const {
+    std::vector<NodeMember> members;
+    if (IsObject()) {
+        members.reserve(J(json_).size());
+        for (auto it = J(json_).begin(); it != J(json_).end(); ++it) members.push_back({&it.key(), Node(&it.value())});
+    }
+    return members;
+}
 
 struct Document::Impl {
     json root;

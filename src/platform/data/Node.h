@@ -9,6 +9,8 @@
 
 namespace platform::data {
 
+struct NodeMember;
+
 class Node {
 public:
     Node() = default;
@@ -43,6 +45,9 @@ public:
     bool Has(const std::string& key) const;
     Node Get(const std::string& key) const;  // invalid Node when absent
     std::vector<std::string> Keys() const;   // in file order
+    // The keys and their values in file order, without copying the keys (they
+    // live as long as the document).
+    std::vector<NodeMember> Members() const;
 
     const void* raw() const { return json_; }
 
@@ -51,6 +56,12 @@ private:
 };
 
 // A parsed file kept alive for the Nodes that point into it.
+// One key of an object node and its value.
+struct NodeMember {
+    const std::string* key;
+    Node value;
+};
+
 class Document {
 public:
     Document();

@@ -183,13 +183,14 @@ const RecordInfo* RequireRecord(std::type_index type, ReadContext* ctx) {
 
 void ReadRecordFields(const RecordInfo& info, void* self, const Node& n, ReadContext& ctx) {
     if (!n.IsObject()) return ctx.Error("expected a " + info.name + " record, found " + n.TypeName());
-    for (const std::string& key : n.Keys()) {
+    for (const NodeMember& m : n.Members()) {
+        const std::string& key = *m.key;
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : info.fields)
             if (f.name == key) field = &f;
         ReadContext::Scope s(ctx, key);
         if (!field) return ctx.Error("unknown field of " + info.name);
-        field->read(self, n.Get(key), ctx);
+        field->read(self, m.value, ctx);
         if (ctx.Failed()) return;
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ListLayout.h"
 #include "platform/ui/PortraitRect.h"
-#include "platform/ui/SameBits.h"
+#include "platform/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +131,7 @@ void ScreenRect::LookUp() const {
 ScreenRect::Inputs ScreenRect::Gather() const {
     Inputs in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = BitsOf(f); };
+    const auto put = [&](float f) { in[i++] = math::Bits(f); };
     const auto put2 = [&](const Vector2& v) {
         put(v.x);
         put(v.y);
@@ -188,7 +188,7 @@ const UiLayout& ScreenRect::layout() const {
     const Vector3 scale = go.transform.localScale();
     const Vector2 turnScale = Vector2(scale.x, scale.y) * f.scale;
     const Quaternion turnOf = go.transform.localRotation();
-    if (!k.turnValid || !SameBits(turnOf, k.turnOf) || !SameBits(turnScale, k.turnScale)) {
+    if (!k.turnValid || !math::SameBits(turnOf, k.turnOf) || !math::SameBits(turnScale, k.turnScale)) {
         k.turn = RotateScale(go.transform.localEulerAngles().z, turnScale);
         k.turnOf = turnOf;
         k.turnScale = turnScale;

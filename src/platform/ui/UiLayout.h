@@ -3,7 +3,6 @@
 // its canvas's space and its rectangle in its own space.
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
-#include "platform/ui/SameBits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +16,7 @@ struct UiLayout {
 
     // The same to the bit (a NaN the same as itself): what a kept layout is checked with.
     bool SameAs(const UiLayout& o) const {
-        return upright == o.upright && SameBits(toCanvas, o.toCanvas) && SameBits(rect, o.rect);
+        return upright == o.upright && math::SameBits(toCanvas, o.toCanvas) && math::SameBits(rect, o.rect);
     }
     // A new mark for a layout worked out afresh and found different: a child that
     // kept the parent's mark it was laid out in knows the parent is as it was.
