@@ -3,8 +3,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace platform {
@@ -37,14 +35,6 @@ Vector3 ToEuler(const Quaternion& q);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 // The number in "general" format as the game writes numbers on screen (20, 12.5).
 std::string FormatGeneral(double value);
-// A float's bits: equal bits are the same value to the last digit (and nan
-// equals itself), for caches that must not be fooled by 0 == -0. (std::bit_cast
-// is missing from the browser build's library.)
-inline uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 }  // namespace math
 
 }  // namespace platform

@@ -339,6 +339,12 @@ btVector3 PhysicsWorld::Impl::KinematicVelocity(const BodyState& b, bool angular
 void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     btRigidBody& body = *b.body;
     const Transform& t = b.rb->transform();
+    // Asleep where its transform still is (a frozen dead part): nothing to take.
+    if (!b.stale && b.posed && !b.movingChildren && t.worldVersion() == b.poseVersion &&
+        body.getActivationState() == ISLAND_SLEEPING) {
+        b.ownVelocity = false;
+        return;
+    }
     const btTransform last = b.stale ? b.pending : body.getWorldTransform();
     btTransform pose = last;
     bool moved = false, childrenMoved = false;

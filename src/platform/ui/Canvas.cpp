@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/SameBits.h"
 #include "platform/ui/ScreenRect.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ const UiLayout& Canvas::rootLayout() const {
     KeepUp();
     std::array<uint32_t, 10> in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = math::Bits(f); };
+    const auto put = [&](float f) { in[i++] = BitsOf(f); };
     in[i++] = static_cast<uint32_t>(Screen::width());
     in[i++] = static_cast<uint32_t>(Screen::height());
     in[i++] = worldSpace;

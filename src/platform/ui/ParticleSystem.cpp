@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,8 +104,8 @@ constexpr uint64_t kLookAhead = 4096;
 
 void ParticleSystem::Foresee(Batch& b) {
     AgeUp(b);
-    const bool fresh = math::Bits(b.age) == 0;
-    if (fresh && math::Bits(b.lifetime) == math::Bits(outlookFor_)) {
+    const bool fresh = BitsOf(b.age) == 0;
+    if (fresh && SameBits(b.lifetime, outlookFor_)) {
         b.lookAt = steps_ + outlookSteps_;
         b.diesThen = outlookDies_;
         return;
@@ -181,8 +182,8 @@ void ParticleSystem::EmitOne() {
     const bool still = p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0;
     // A batch not stepped yet, of the same lifetime, takes it (ages start at exactly 0).
     Batch* last = batches_.size() > goneBatches_ ? &batches_.back() : nullptr;
-    if (last && last->agedTo == steps_ && math::Bits(last->age) == 0 &&
-        math::Bits(last->lifetime) == math::Bits(p.lifetime)) {
+    if (last && last->agedTo == steps_ && BitsOf(last->age) == 0 &&
+        SameBits(last->lifetime, p.lifetime)) {
         ++last->count;
         if (last->still && !still) ++movers_;
         last->still = last->still && still;
@@ -220,7 +221,7 @@ void ParticleSystem::Simulate(float seconds) {
     // reached their lifetime die: batch by batch, the same sums in the same order as particle by particle.
     // A still particle's move adds a zero, which changes nothing once it has been done (and a -0 became +0),
     // unless the step is endless (zero times infinity).
-    if (math::Bits(seconds) != math::Bits(stepLength_)) {
+    if (!SameBits(seconds, stepLength_)) {
         if (foreseen_)
             for (size_t i = goneBatches_; i < batches_.size(); ++i) AgeUp(batches_[i]);
         foreseen_ = false;

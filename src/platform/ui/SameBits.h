@@ -1,7 +1,7 @@
 #pragma once
-// Bit-for-bit comparison of whole values (vectors, matrices), for kept results
-// checked against what they came from: a NaN equals itself, and -0 is not +0.
-// A single float's bits: math::Bits.
+// Bit-for-bit comparison, for kept results checked against what they came from:
+// a NaN equals itself, and -0 is not +0 (the sums that follow can tell them apart).
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -9,6 +9,12 @@ namespace platform {
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+inline uint32_t BitsOf(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 }  // namespace platform

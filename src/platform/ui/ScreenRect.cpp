@@ -131,7 +131,7 @@ void ScreenRect::LookUp() const {
 ScreenRect::Inputs ScreenRect::Gather() const {
     Inputs in{};
     size_t i = 0;
-    const auto put = [&](float f) { in[i++] = math::Bits(f); };
+    const auto put = [&](float f) { in[i++] = BitsOf(f); };
     const auto put2 = [&](const Vector2& v) {
         put(v.x);
         put(v.y);
