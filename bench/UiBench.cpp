@@ -81,38 +81,28 @@ void BM_BaselineScanObjectsForButton(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineScanObjectsForButton);
 
-void BM_ParticleRing1000OneFrame(benchmark::State& state) {
+// A ring emitting 1,000 a second for a second, steady at about 1,000 alive, advanced a frame at a time.
+void RingOneFrame(benchmark::State& state, float speed, bool worldSpace) {
     Debug::SetQuiet(true);
     auto world = Engine::CreateWorld(bench::Options());
     auto* ps = world->CreateObject("Ring")->AddComponent<ParticleSystem>();
     ps->startLifetime = 1;
     ps->emissionRate = 1000;
-    ps->startSpeed = 0.5f;
-    for (int i = 0; i < 120; ++i) ps->Simulate(1.f / 60.f);  // steady: about 1,000 alive
+    ps->startSpeed = speed;
+    ps->worldSpace = worldSpace;
+    if (speed == 0) ps->maxParticles = 2000;
+    for (int i = 0; i < 120; ++i) ps->Simulate(1.f / 60.f);
     for (auto _ : state) {
         ps->Simulate(1.f / 60.f);
         benchmark::DoNotOptimize(ps->particleCount());
     }
     state.SetItemsProcessed(state.iterations() * ps->particleCount());
 }
+
+void BM_ParticleRing1000OneFrame(benchmark::State& state) { RingOneFrame(state, 0.5f, false); }
 BENCHMARK(BM_ParticleRing1000OneFrame);
 
-void BM_StillParticleRing1000OneFrame(benchmark::State& state) {
-    Debug::SetQuiet(true);
-    auto world = Engine::CreateWorld(bench::Options());
-    auto* ps = world->CreateObject("Ring")->AddComponent<ParticleSystem>();
-    ps->startLifetime = 1;
-    ps->emissionRate = 1000;
-    ps->maxParticles = 2000;
-    ps->startSpeed = 0;
-    ps->worldSpace = true;
-    for (int i = 0; i < 120; ++i) ps->Simulate(1.f / 60.f);  // steady: about 1,000 alive
-    for (auto _ : state) {
-        ps->Simulate(1.f / 60.f);
-        benchmark::DoNotOptimize(ps->particleCount());
-    }
-    state.SetItemsProcessed(state.iterations() * ps->particleCount());
-}
+void BM_StillParticleRing1000OneFrame(benchmark::State& state) { RingOneFrame(state, 0, true); }
 BENCHMARK(BM_StillParticleRing1000OneFrame);
 
 void BM_BaselineMove1000Particles(benchmark::State& state) {
