@@ -30,8 +30,8 @@ public:
 
     static constexpr float kLifetime = 2;
 
-private:
-    // Moved back inside the screen when the offset (or the hit) puts it past an edge.
+    // Moves a rectangle of a screen canvas back inside the screen when it lies past
+    // an edge (a number whose offset or hit puts it there; the horse tutorial's plate).
     static void KeepOnScreen(platform::ScreenRect& rect);
 };
 

@@ -1,5 +1,6 @@
 #include "combat/HelpHandHorse.h"
 
+#include "combat/FloatText.h"
 #include "economy/Data_LoaderController.h"
 #include "enemies/Horse.h"
 #include "platform/core/GameObject.h"
@@ -42,6 +43,10 @@ void HelpHandHorse::StartTutorial() {
     if (platform::ScreenRect* rect = hand->GetComponent<platform::ScreenRect>()) {
         const platform::Vector3 screen = camera->WorldToScreenPoint(horse->transform.position());
         rect->SetScreenPosition(platform::Vector2(screen.x, screen.y));
+        // The plate is centred over the hand: a horse near the edge of an upright
+        // screen would push its words out of sight. The hand stays on the horse.
+        if (platform::Transform* hint = hand->transform.Find("Hint"))
+            if (auto* plate = hint->gameObject().GetComponent<platform::ScreenRect>()) FloatText::KeepOnScreen(*plate);
     }
 }
 

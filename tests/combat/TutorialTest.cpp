@@ -11,6 +11,7 @@
 #include "enemies/Horse.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Camera.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/ScreenRect.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,24 @@ TEST(HorseTutorial, PointsOnceAtTheHorseBlocksInputAndEndsOnATapOnIt) {
     w.Press(0, 100, 100);
     w.Frames(1);
     EXPECT_EQ(Player::Instance->trackedFinger(), 0);
+}
+
+TEST(HorseTutorial, TheHintStaysOnAnUprightScreenWhenTheHorseIsNearItsEdge) {
+    TestWorld w;
+    Screen::SetSize(390, 844);
+    ASSERT_EQ(w.Build(Scene(std::string(kHorseTutorial) + "," + kSelection + "," +
+                            FromTemplate("Rider", "rider", "[10.5, 0, 15]"))),
+              "");
+    w.Frames(1);
+    ASSERT_TRUE(HelpHandHorse::Instance);
+    GameObject& hand = *HelpHandHorse::Instance->hand;
+    const Vector3 horse = Camera::main()->WorldToScreenPoint(w.Find("Rider")->transform.position());
+    EXPECT_NEAR(hand.GetComponent<ScreenRect>()->screenPosition().x, horse.x, 0.5f) << "the hand stays on the horse";
+    const Rect plate = hand.transform.Find("Hint")->gameObject().GetComponent<ScreenRect>()->screenRect();
+    ASSERT_GT(horse.x + plate.width / 2, 390) << "the horse must stand where a centred plate would cross the edge";
+    ASSERT_LT(horse.x, 390);
+    EXPECT_GE(plate.xMin(), 0);
+    EXPECT_LE(plate.xMax(), 390.5f);
 }
 
 TEST(HorseTutorial, ATapInsideTheRingCountsForItsHorseThoughItMissesItsCollider) {
