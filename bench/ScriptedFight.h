@@ -132,7 +132,6 @@ private:
             for (const Ref<Enemy>& e : wave)
                 if (e && !e->isDead) Destroy(&e->transform().root().gameObject());
             wave.clear();
-            clearedFor = 0;
             ++givenUp;
         }
         standingFor = 0;

@@ -10,8 +10,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace app {
+
+namespace {
+// A whole number that fits T (none below 0), written out in full: `expected` names it in the error.
+template <class T>
+CLI::Validator WholeNumber(std::string expected, std::string name) {
+    return CLI::Validator(
+        [expected](std::string& text) -> std::string {
+            T n{};
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            bool ok = ec == std::errc() && end == text.data() + text.size();
+            if constexpr (std::is_signed_v<T>) ok = ok && n >= 0;
+            return ok ? std::string() : "expected " + expected + ", found \"" + text + "\"";
+        },
+        std::move(name));
+}
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Archery Arena: a 3D archery action game.\n"
@@ -20,15 +39,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
     cli.add_option("--scene", o.scene, "Scene to start in (a file under data/scenes/)")->capture_default_str();
     // Its own check: CLI11's NonNegativeNumber names the double range, 300 digits long.
-    const CLI::Validator wholeFrames(
-        [](std::string& text) -> std::string {
-            long long n = -1;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (ec != std::errc() || end != text.data() + text.size() || n < 0)
-                return "expected a whole number of frames, 0 or more, found \"" + text + "\"";
-            return {};
-        },
-        "FRAMES");
+    const CLI::Validator wholeFrames = WholeNumber<long long>("a whole number of frames, 0 or more", "FRAMES");
     cli.add_option("--frames", o.frames,
                    "Headless: frames to run; with --script: the frame the run ends at (cut short, or played on past the last step); with --screenshot: the frame to render")
         ->check(wholeFrames);
@@ -38,15 +49,7 @@ std::optional<int> ParseOptions(int argc, char** argv, RunOptions& o) {
         [](std::string& text) -> std::string { return text.empty() ? "expected a folder, found an empty path" : ""; },
         "DIR");
     // CLI11 reads "-1" or a number past 64 bits into the largest seed without a word.
-    const CLI::Validator wholeSeed(
-        [](std::string& text) -> std::string {
-            uint64_t n = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (ec != std::errc() || end != text.data() + text.size())
-                return "expected a whole number from 0 to 18446744073709551615, found \"" + text + "\"";
-            return {};
-        },
-        "SEED");
+    const CLI::Validator wholeSeed = WholeNumber<uint64_t>("a whole number from 0 to 18446744073709551615", "SEED");
     cli.add_option("--seed", o.seed, "Seed of the run's random sequence (windowed play without it: a fresh one)")
         ->check(wholeSeed)
         ->capture_default_str();

@@ -35,14 +35,14 @@ public:
     void FreezeWhenSettled(platform::GameObject* body);
 
 private:
-    // A body of the list whose free parts still move.
+    // A dead body handed over (listed, or the fallen archer) whose free parts still move.
     struct Settling {
         platform::Ref<platform::GameObject> body;
         // Its free parts, found on its first update, and where each was at the last look.
         std::vector<platform::Ref<platform::Rigidbody>> parts;
         std::vector<platform::Vector3> seenAt;
         bool found = false;
-        float age = 0;        // game seconds in the list
+        float age = 0;        // game seconds since it was handed over (or let go)
         float sinceLook = 0;  // game seconds since the last look
         int stillLooks = 0;   // looks in a row at which no part had moved
         bool letGo = false;   // frozen once already, then let go by Release

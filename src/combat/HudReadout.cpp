@@ -14,7 +14,6 @@
 #include "platform/data/Registry.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/core/Math.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/Text.h"
 
@@ -187,7 +186,8 @@ void HudReadout::OnLateUpdate() {
         targetHealth->text = "\u2665 " + std::to_string(figure);
         shownHealth_ = figure;
     }
-    // Laying a rectangle out walks its canvases: a figure over a target standing still stays where it was put.
+    // Placed again only when the point or the screen moved: placing sets the figure and may pull it under the
+    // boss bar (a walk of the bar's pieces), and a figure over a target standing still stays where it was put.
     const Placement placement{{screen.x, screen.y}, Screen::width(), Screen::height(), BossBarShown()};
     if (!(placement == placed_) || rect->anchoredPosition != placedAnchor_) {
         rect->SetScreenPosition({screen.x, screen.y});

@@ -334,13 +334,11 @@ void Animator::ApplyPose() {
             (track.rotation.empty() || SameBits(tr.localRotation(), target->keyedRotation)) &&
             (track.scale.empty() || SameBits(tr.localScale(), target->posedScale)))
             continue;
-        // A value the transform holds already is not set again: setting it would
-        // mark the whole subtree moved, for every reader to work out again.
         if (!track.position.empty()) {
             // A widget is placed by its rectangle, not its local position: keys move its anchored position.
             const Vector3 p = Sample(track.position, t);
             if (ScreenRect* rect = target->rect.Get()) rect->anchoredPosition = Vector2(p.x, p.y);
-            else if (!SameBits(tr.localPosition(), p)) tr.SetLocalPosition(p);
+            else tr.SetLocalPosition(p);
         }
         if (!track.rotation.empty()) {
             const Vector3 angles = Sample(track.rotation, t);
@@ -351,8 +349,7 @@ void Animator::ApplyPose() {
                 target->keyedRotation = tr.localRotation();
             }
         }
-        if (!track.scale.empty())
-            if (const Vector3 s = Sample(track.scale, t); !SameBits(tr.localScale(), s)) tr.SetLocalScale(s);
+        if (!track.scale.empty()) tr.SetLocalScale(Sample(track.scale, t));
         target->posed = true;
         target->posedPosition = tr.localPosition();
         target->posedScale = tr.localScale();

@@ -211,4 +211,3 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 }
 
 }  // namespace platform
-

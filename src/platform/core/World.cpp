@@ -67,6 +67,15 @@ GameObject* World::CreateObject(const std::string& name) {
     return raw;
 }
 
+namespace {
+// Whether a component of a type belongs to the kind in `slot`, asked once per type and kind.
+bool Belongs(std::vector<signed char>& known, size_t slot, bool (*is)(const Component*), const Component* c) {
+    if (known.size() <= slot) known.resize(slot + 1, -1);
+    if (known[slot] < 0) known[slot] = is(c) ? 1 : 0;
+    return known[slot] != 0;
+}
+}  // namespace
+
 size_t World::NextKindSlot() {
     static size_t next = 0;
     return next++;
@@ -76,10 +85,7 @@ std::unique_ptr<World::KindIndex> World::BuildIndex(size_t slot, bool (*is)(cons
     auto index = std::make_unique<KindIndex>(KindIndex{is, {}});
     for (Component* c : components_) {
         if (c->removed_) continue;
-        std::vector<signed char>& known = belongs_[&typeid(*c)];
-        if (known.size() <= slot) known.resize(slot + 1, -1);
-        if (known[slot] < 0) known[slot] = is(c) ? 1 : 0;
-        if (known[slot]) index->members.push_back(c);
+        if (Belongs(belongs_[&typeid(*c)], slot, is, c)) index->members.push_back(c);
     }
     return index;
 }
@@ -90,12 +96,9 @@ void World::Register(Component& c) {
     components_.push_back(&c);
     if (!kindIndex_.empty()) {
         std::vector<signed char>& known = belongs_[&typeid(c)];
-        if (known.size() < kindIndex_.size()) known.resize(kindIndex_.size(), -1);
         for (size_t slot = 0; slot < kindIndex_.size(); ++slot) {
             KindIndex* index = kindIndex_[slot].get();
-            if (!index) continue;
-            if (known[slot] < 0) known[slot] = index->is(&c) ? 1 : 0;
-            if (known[slot]) index->members.push_back(&c);
+            if (index && Belongs(known, slot, index->is, &c)) index->members.push_back(&c);
         }
     }
     updaters_.push_back(&c);

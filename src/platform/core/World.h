@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>

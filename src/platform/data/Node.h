@@ -55,13 +55,13 @@ private:
     const void* json_ = nullptr;
 };
 
-// A parsed file kept alive for the Nodes that point into it.
 // One key of an object node and its value.
 struct NodeMember {
     const std::string* key;
     Node value;
 };
 
+// A parsed file kept alive for the Nodes that point into it.
 class Document {
 public:
     Document();

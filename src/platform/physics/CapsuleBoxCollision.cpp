@@ -1,5 +1,6 @@
 #include "platform/physics/CapsuleBoxCollision.h"
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/SegmentBox.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
@@ -19,8 +20,6 @@ namespace {
 // Cores nearer than this count as meeting: the general test then finds the depth.
 constexpr btScalar kCoresMeet = btScalar(1e-4);
 
-Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 CapsuleBoxCollision::CapsuleBoxCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& ci,

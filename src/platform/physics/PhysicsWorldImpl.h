@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -151,10 +152,6 @@ constexpr float kPi = 3.14159265358979f;
 // A pair of colliders by id, lower first.
 using PairKey = std::pair<uint64_t, uint64_t>;
 
-inline btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion Gl(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform Pose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 inline float Radians(float degrees) { return degrees * kPi / 180.f; }
 
@@ -176,10 +173,10 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
-// Bullet's world, without the work its step does for bodies that all sleep: a
+// Bullet's world, without the work its step does for bodies that sleep: a
 // sleeping body's predicted pose is where it is (its velocity is zero), and with
-// nothing awake there is no island to solve, none to put to sleep and no moving
-// kinematic body to wake one.
+// nothing awake (AnyAwake) the step is not taken at all: there is no island to
+// solve, none to put to sleep and no moving kinematic body to wake one.
 class QuietWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -210,13 +207,6 @@ protected:
             body->applyDamping(timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
-    }
-    void solveConstraints(btContactSolverInfo& info) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            if (m_nonStaticRigidBodies[i]->isActive()) {
-                btDiscreteDynamicsWorld::solveConstraints(info);
-                return;
-            }
     }
 };
 

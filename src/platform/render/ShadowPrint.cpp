@@ -89,13 +89,15 @@ void DropCoveredPrints(const std::vector<Vector3>& points, std::vector<uint32_t>
         }
         return true;
     };
-    std::vector<uint32_t> kept;
-    kept.reserve(indices.size());
+    // The fans kept move toward the front, in order: compacted in place.
+    size_t kept = 0;
     for (const Print& a : prints)
-        if (std::none_of(prints.begin(), prints.end(), [&](const Print& b) { return &a != &b && inside(a, b); }))
-            kept.insert(kept.end(), indices.begin() + static_cast<std::ptrdiff_t>(a.from),
-                        indices.begin() + static_cast<std::ptrdiff_t>(a.to));
-    indices.swap(kept);
+        if (std::none_of(prints.begin(), prints.end(), [&](const Print& b) { return &a != &b && inside(a, b); })) {
+            std::copy(indices.begin() + static_cast<std::ptrdiff_t>(a.from), indices.begin() + static_cast<std::ptrdiff_t>(a.to),
+                      indices.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += a.to - a.from;
+        }
+    indices.resize(kept);
 }
 
 }  // namespace platform::render

@@ -11,8 +11,8 @@ namespace platform {
 
 class SceneManager : public Module {
 public:
-    // Asks for `name` to be loaded at the end of this frame. A failure is
-    // logged, unless the caller reports it itself (LastLoadError).
+    // Asks for `name` to be loaded at the end of this frame. A failure ends the
+    // run as bad data (exit 2), unless the caller reports it itself (LastLoadError).
     static void LoadScene(const std::string& name, bool logFailure = true);
     // Name of the scene last loaded.
     static std::string GetActiveSceneName();

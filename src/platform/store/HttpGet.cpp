@@ -73,7 +73,7 @@ struct HttpGet::Transfer {
 std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
     std::shared_ptr<HttpGet> request(new HttpGet(url));
     if (!HttpScheme(url)) {
-        request->Finish("\"" + WithoutCredentials(url) + "\" is not an http or https address");
+        request->Finish("\"" + request->shown_ + "\" is not an http or https address");
         return request;
     }
     auto t = std::make_unique<Transfer>();
@@ -129,7 +129,7 @@ void GlobalInit() {
 std::shared_ptr<HttpGet> HttpGet::Start(const std::string& url) {
     std::shared_ptr<HttpGet> request(new HttpGet(url));
     if (!HttpScheme(url)) {
-        request->Finish("\"" + WithoutCredentials(url) + "\" is not an http or https address");
+        request->Finish("\"" + request->shown_ + "\" is not an http or https address");
         return request;
     }
     GlobalInit();

@@ -3,7 +3,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/data/Registry.h"
-#include "platform/core/Math.h"
 #include "platform/ui/ScreenRect.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
-#include "platform/core/Math.h"
 
 #include <algorithm>
 #include <cmath>

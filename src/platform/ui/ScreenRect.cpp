@@ -6,7 +6,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ListLayout.h"
 #include "platform/ui/PortraitRect.h"
-#include "platform/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +97,12 @@ Placement PlaceInList(const ListLayout& list, const GameObject& go, const Fields
             Rect{-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y}};
 }
 
+// Outside every canvas: the whole screen, upright when taller than wide.
+UiLayout WholeScreen() {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+}
+
 }  // namespace
 
 void ScreenRect::LookUp() const {
@@ -164,8 +169,7 @@ UiLayout ScreenRect::parentLayout(uint64_t& stamp) const {
         return l;
     }
     stamp = 0;  // the screen: its size is among the inputs
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+    return WholeScreen();
 }
 
 const UiLayout& ScreenRect::layout() const {
@@ -213,8 +217,7 @@ UiLayout LayoutOf(const GameObject& go) {
         if (const ScreenRect* r = p.GetComponent<ScreenRect>()) return r->layout();
         if (const Canvas* c = p.GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rootLayout();
     }
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    return {glm::mat3(1.f), Rect{0, 0, w, h}, h > w};
+    return WholeScreen();
 }
 
 Rect ScreenRect::rect() const { return layout().rect; }
