@@ -80,8 +80,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
 void PhysicsWorld::Impl::Unbuild(BodyState& b) {
     if (!b.body) return;
     b.stale = b.ownVelocity = false;
-    for (auto& js : joints)
-        if (js->constraint && (js->a == &b || js->b == &b)) RemoveConstraint(*js);
+    RemoveConstraints(b);
     Wake(b.body.get());
     if (!b.kinematic) {
         Access::Velocity(*b.rb) = Gl(b.body->getLinearVelocity());
@@ -194,6 +193,7 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (b.stale) Flush(b);
             world.removeRigidBody(&body);
             b.kinematic = rb.isKinematic;
+            jointsToSync = true;
             ConfigureMotion(b);
             AddToWorld(b);
         }
@@ -221,9 +221,14 @@ void PhysicsWorld::Impl::SyncBodies() {
 
         Transform& t = rb.transform();
         if (b.kinematic) {
+            Access::PendingForce(rb) = Vector3(0);
+            // Parked and out of the step's per-body passes already: SyncKinematic would change nothing.
+            if (b.passedOver && b.Parked(t)) {
+                b.ownVelocity = false;
+                continue;
+            }
             // Once every dynamic body's reach for this step is known.
             kinematicToSync.push_back(&b);
-            Access::PendingForce(rb) = Vector3(0);
             continue;
         }
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
@@ -340,8 +345,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     btRigidBody& body = *b.body;
     const Transform& t = b.rb->transform();
     // Asleep where its transform still is (a frozen dead part): nothing to take.
-    if (!b.stale && b.posed && !b.movingChildren && t.worldVersion() == b.poseVersion &&
-        body.getActivationState() == ISLAND_SLEEPING) {
+    if (b.Parked(t)) {
         b.ownVelocity = false;
         return;
     }

@@ -28,6 +28,7 @@ namespace platform {
 namespace detail {
 
 struct BodyState;
+struct JointState;
 
 struct ColliderState {
     Collider* c = nullptr;
@@ -100,6 +101,13 @@ struct BodyState {
     bool warnedMass = false;
     // Kinematic and asleep at the last step's start: out of QuietWorld's per-body list.
     bool passedOver = false;
+    // The built joints with this body on one side, so rebuilding it need not look at every joint.
+    std::vector<JointState*> joints;
+
+    // Kinematic, asleep, and where its transform still is (a frozen dead part): a step has nothing to take.
+    bool Parked(const Transform& t) const {
+        return !stale && posed && !movingChildren && t.worldVersion() == poseVersion && body->getActivationState() == ISLAND_SLEEPING;
+    }
 };
 
 struct JointState {
@@ -272,6 +280,8 @@ struct PhysicsWorld::Impl {
     float lastStep = 0.02f;
     bool orderDirty = false;
     bool jointsPending = false;
+    // A joint was built or a body changed between kinematic and dynamic: which joints are in Bullet's world may change.
+    bool jointsToSync = false;
     // Collider pairs (lower id first) touching after the last step, sorted; and
     // those near but not touching, with their relative velocity when they came near.
     std::vector<PairKey> touching;
@@ -358,6 +368,7 @@ struct PhysicsWorld::Impl {
     void BuildJoints();
     void BuildJoint(JointState& js);
     void RemoveConstraint(JointState& js);
+    void RemoveConstraints(BodyState& b);
 
     // ---- the step ----
     void CheckColliders();
