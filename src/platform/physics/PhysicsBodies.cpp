@@ -66,6 +66,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     if (shape == &emptyShape)
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.kinematic = rb.isKinematic;
+    dynamicDirty = true;
     b.gravity = rb.useGravity;
     b.layer = rb.gameObject().layer;
     ApplyDamping(b);
@@ -180,6 +181,17 @@ void PhysicsWorld::Impl::SortOrder() {
         order.push_back(b.get());
     }
     std::stable_sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    dynamicDirty = true;
+}
+
+const std::vector<BodyState*>& PhysicsWorld::Impl::DynamicOrder() {
+    if (dynamicDirty) {
+        dynamicDirty = false;
+        dynamicOrder.clear();
+        for (BodyState* b : order)
+            if (!b->kinematic) dynamicOrder.push_back(b);
+    }
+    return dynamicOrder;
 }
 
 void PhysicsWorld::Impl::SyncBodies() {
@@ -193,7 +205,7 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (b.stale) Flush(b);
             world.removeRigidBody(&body);
             b.kinematic = rb.isKinematic;
-            jointsToSync = true;
+            jointsToSync = dynamicDirty = true;
             ConfigureMotion(b);
             AddToWorld(b);
         }
@@ -407,7 +419,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
 
 void PhysicsWorld::Impl::WriteBack() {
     if (orderDirty) SortOrder();
-    for (BodyState* b : order) {
+    for (BodyState* b : DynamicOrder()) {
         if (b->kinematic || !b->body->isActive()) continue;
         const btTransform pose = b->ObjectPose(b->body->getWorldTransform());
         Transform& t = b->rb->transform();
@@ -427,6 +439,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     std::erase(dirtyBodies, b);
     std::erase(order, b);
+    dynamicDirty = true;
     std::erase(staleBodies, b);
     Access::State(rb) = nullptr;
     SwapRemove(bodies, b);

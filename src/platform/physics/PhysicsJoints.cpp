@@ -21,12 +21,11 @@ void PhysicsWorld::Impl::RemoveConstraint(JointState& js) {
 }
 
 void PhysicsWorld::Impl::RemoveConstraints(BodyState& b) {
-    if (b.joints.empty()) return;
     // In the order of the world's joint list, as Bullet's constraint list is
     // reordered by each removal and the solver takes them in that order.
-    std::vector<JointState*> going = b.joints;
-    std::sort(going.begin(), going.end(), [](const JointState* x, const JointState* y) { return x->index < y->index; });
-    for (JointState* js : going) RemoveConstraint(*js);
+    while (!b.joints.empty())
+        RemoveConstraint(**std::min_element(b.joints.begin(), b.joints.end(),
+                                            [](const JointState* x, const JointState* y) { return x->index < y->index; }));
 }
 
 void PhysicsWorld::Impl::BuildJoints() {

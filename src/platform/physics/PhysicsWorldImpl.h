@@ -266,6 +266,9 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> dirtyColliders;
     std::vector<BodyState*> dirtyBodies;
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    // The dynamic bodies of `order`, in its order: what sweeps and writes back.
+    std::vector<BodyState*> dynamicOrder;
+    bool dynamicDirty = true;  // `order` or a body's kinematic flag changed since dynamicOrder was made
     // Kinematic bodies left behind in the last step (see BodyState::stale).
     std::vector<BodyState*> staleBodies;
     std::vector<ColliderState*> staleColliders;
@@ -363,6 +366,7 @@ struct PhysicsWorld::Impl {
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
+    const std::vector<BodyState*>& DynamicOrder();
     void Wake(const btCollisionObject* obj);
     void WakeOverlapping(const btCollisionObject& obj);
     void BuildJoints();
