@@ -82,6 +82,8 @@ void PhysicsWorld::Impl::Unbuild(BodyState& b) {
     if (!b.body) return;
     b.stale = b.ownVelocity = false;
     RemoveConstraints(b);
+    // A spare holds on to its bodies: none outlives one of them.
+    DropSpares();
     Wake(b.body.get());
     if (!b.kinematic) {
         Access::Velocity(*b.rb) = Gl(b.body->getLinearVelocity());
@@ -361,8 +363,10 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
         b.ownVelocity = false;
         return;
     }
-    const btTransform last = b.stale ? b.pending : body.getWorldTransform();
-    btTransform pose = last;
+    // Where it was (b.pending itself while stale) and where it is now: `last` unless the transform is read again.
+    const btTransform& last = b.stale ? b.pending : body.getWorldTransform();
+    btTransform read;
+    const btTransform* now = &last;
     bool moved = false, childrenMoved = false;
     // Colliders on animated descendants move without the body's own transform moving.
     const uint32_t version = t.worldVersion();
@@ -370,10 +374,12 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
         b.poseVersion = version;
         b.posed = true;
         const btTransform objectWorld = Pose(t);
-        pose = b.BodyPose(objectWorld);
-        moved = !SamePose(pose, last);
+        read = b.BodyPose(objectWorld);
+        now = &read;
+        moved = !SamePose(read, last);
         if (b.movingChildren && UpdateChildren(b, objectWorld)) childrenMoved = true;
     }
+    const btTransform& pose = *now;
     if (!b.movingChildren && (moved || b.stale) && !Reachable(b, pose)) {
         // Nothing can touch it in this step (a living fighter's hit zones, far from any
         // arrow): Bullet's copy stays where it is, asleep, and costs nothing.
@@ -383,6 +389,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
             b.listed = true;
             staleBodies.push_back(&b);
         }
+        // In this order: `last` may be b.pending.
         b.previous = last;
         b.pending = pose;
         b.ownVelocity = true;

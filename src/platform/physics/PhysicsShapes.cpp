@@ -194,7 +194,7 @@ bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
         cs.shape->calculateLocalInertia(1, b->unitInertia);
         ApplyCcd(*b);
         // Joints were built for the old size, as when the body is built anew.
-        RemoveConstraints(*b);
+        RemoveConstraints(*b, true);
     } else {
         cs.stale = false;
         cs.lastPose = Pose(c.transform());

@@ -119,6 +119,11 @@ struct JointState {
     bool wantsConnected = false;
     bool warned = false;
     bool inWorld = false;  // out of Bullet's world while neither side can move
+    bool used = false;     // in Bullet's world at some time since it was made
+    // A hinge taken down by a rescale of one side that was never in the world: still as
+    // it was made, so the rebuild that follows sets its frames and limits instead of making
+    // another (a fighter's entrance rescales its hit zones every step for a second).
+    std::unique_ptr<btHingeConstraint> spare;
 };
 
 struct PhysicsAccess {
@@ -272,6 +277,7 @@ struct PhysicsWorld::Impl {
     // Kinematic bodies left behind in the last step (see BodyState::stale).
     std::vector<BodyState*> staleBodies;
     std::vector<ColliderState*> staleColliders;
+    std::vector<JointState*> spareJoints;  // the joints holding a spare, until the next BuildJoints
     // This step's reach of every dynamic body: where it is and where it can get to.
     struct Reach {
         btVector3 lo, hi;
@@ -371,8 +377,10 @@ struct PhysicsWorld::Impl {
     void WakeOverlapping(const btCollisionObject& obj);
     void BuildJoints();
     void BuildJoint(JointState& js);
-    void RemoveConstraint(JointState& js);
-    void RemoveConstraints(BodyState& b);
+    // keep: a hinge never in the world becomes the joint's spare (see JointState::spare).
+    void RemoveConstraint(JointState& js, bool keep = false);
+    void RemoveConstraints(BodyState& b, bool keep = false);
+    void DropSpares();
 
     // ---- the step ----
     void CheckColliders();
