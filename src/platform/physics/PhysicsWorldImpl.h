@@ -10,6 +10,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConstraintSolver.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -244,7 +245,7 @@ struct PhysicsWorld::Impl {
     CapsuleBoxCollision::CreateFunc capsuleBox{false}, boxCapsule{true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ConstraintSolver solver;
     QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 

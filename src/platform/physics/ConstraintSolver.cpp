@@ -1,0 +1,187 @@
+#include "platform/physics/ConstraintSolver.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::physics {
+
+namespace {
+
+// Bullet's btMax, which the residual is kept with.
+inline btScalar Larger(btScalar a, btScalar b) { return a > b ? a : b; }
+
+// The impulse applied and what is left of the row (Bullet's residual, worked
+// out in double as its scalar version does).
+inline btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool upper) {
+    const btScalar sum = c.m_appliedImpulse + deltaImpulse;
+    if (sum < c.m_lowerLimit) {
+        deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (upper && sum > c.m_upperLimit) {
+        deltaImpulse = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    return deltaImpulse;
+}
+
+inline btScalar Residual(const btSolverConstraint& c, btScalar deltaImpulse) {
+    return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+}
+
+#if defined(__SSE2__)
+
+inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+inline void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x); }
+
+// Bullet never touches a vector's fourth lane (it is zero in a solver body):
+// what is added to a velocity has a zero there.
+inline __m128 Xyz(__m128 v) {
+    const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    return _mm_and_ps(v, mask);
+}
+
+// A row: the four dot products of its Jacobian with the bodies' velocity
+// changes, each summed as Bullet sums one, (x + y) + z, side by side in lanes.
+template <bool upper>
+inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const __m128 n1 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal);
+    const __m128 n2 = Load(c.m_contactNormal2), r2 = Load(c.m_relpos2CrossNormal);
+    const __m128 linA = Load(a.m_deltaLinearVelocity), angA = Load(a.m_deltaAngularVelocity);
+    const __m128 p0 = _mm_mul_ps(n1, linA), p1 = _mm_mul_ps(r1, angA);
+    const __m128 p2 = _mm_mul_ps(n2, Load(b.m_deltaLinearVelocity)), p3 = _mm_mul_ps(r2, Load(b.m_deltaAngularVelocity));
+    const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);  // x0 x1 y0 y1, x2 x3 y2 y3
+    const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);  // z0 z1 . ., z2 z3 . .
+    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
+    // Each side's linear part plus its angular part: lanes 0 (A) and 2 (B).
+    const __m128 sides = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+    btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    deltaImpulse -= _mm_cvtss_f32(sides) * c.m_jacDiagABInv;
+    deltaImpulse -= _mm_cvtss_f32(_mm_movehl_ps(sides, sides)) * c.m_jacDiagABInv;
+    deltaImpulse = Clamp(c, deltaImpulse, upper);
+
+    const __m128 d = _mm_set1_ps(deltaImpulse);
+    if (a.m_originalBody) {
+        const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n1, Load(a.m_invMass)), d), Load(a.m_linearFactor));
+        const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(a.m_angularFactor), d), Load(c.m_angularComponentA));
+        Store(a.m_deltaLinearVelocity, _mm_add_ps(linA, Xyz(lin)));
+        Store(a.m_deltaAngularVelocity, _mm_add_ps(angA, Xyz(ang)));
+    }
+    if (b.m_originalBody) {  // read again: A and B may be one body
+        const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n2, Load(b.m_invMass)), d), Load(b.m_linearFactor));
+        const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(b.m_angularFactor), d), Load(c.m_angularComponentB));
+        Store(b.m_deltaLinearVelocity, _mm_add_ps(Load(b.m_deltaLinearVelocity), Xyz(lin)));
+        Store(b.m_deltaAngularVelocity, _mm_add_ps(Load(b.m_deltaAngularVelocity), Xyz(ang)));
+    }
+    return Residual(c, deltaImpulse);
+}
+
+#else
+
+// Without SSE: Bullet's scalar row, written out.
+template <bool upper>
+inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    const btScalar dv1 = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
+                         c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
+    const btScalar dv2 = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
+                         c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+    deltaImpulse -= dv1 * c.m_jacDiagABInv;
+    deltaImpulse -= dv2 * c.m_jacDiagABInv;
+    deltaImpulse = Clamp(c, deltaImpulse, upper);
+    a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
+    b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
+    return Residual(c, deltaImpulse);
+}
+
+#endif
+
+}  // namespace
+
+btScalar ConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return Row<true>(a, b, c); }
+
+btScalar ConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Row<false>(a, b, c);
+}
+
+// Bullet's iteration, in its order: the joints' rows, then (while contacts are
+// still solved) the contacts, their friction bounded by each contact's impulse,
+// and their rolling friction.
+btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                                btPersistentManifold** manifolds, int numManifolds,
+                                                btTypedConstraint** constraints, int numConstraints,
+                                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    // Shuffled rows, and contacts interleaved with their friction, take Bullet's own loop.
+    if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                         constraints, numConstraints, info, debugDrawer);
+    btScalar residual = 0;
+    const int jointRows = m_tmpSolverNonContactConstraintPool.size();
+    if (jointRows > 0) {
+        btSolverBody* pool = &m_tmpSolverBodyPool[0];
+        btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[0];
+        const int* order = &m_orderNonContactConstraintPool[0];
+        for (int j = 0; j < jointRows; ++j) {
+            btSolverConstraint& c = rows[order[j]];
+            if (iteration < c.m_overrideNumSolverIterations) {
+                const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+                residual = Larger(residual, r * r);
+            }
+        }
+    }
+    if (iteration >= info.m_numIterations) return residual;
+
+    for (int j = 0; j < numConstraints; ++j) {
+        btTypedConstraint* constraint = constraints[j];
+        if (!constraint->isEnabled()) continue;
+        const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
+        const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+        constraint->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+    }
+
+    const int contactRows = m_tmpSolverContactConstraintPool.size();
+    if (contactRows == 0) return residual;  // friction rows come with contacts
+    btSolverBody* pool = &m_tmpSolverBodyPool[0];
+    btSolverConstraint* contacts = &m_tmpSolverContactConstraintPool[0];
+    {
+        const int* order = &m_orderTmpConstraintPool[0];
+        for (int j = 0; j < contactRows; ++j) {
+            const btSolverConstraint& c = contacts[order[j]];
+            const btScalar r = Row<false>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = Larger(residual, r * r);
+        }
+    }
+    const int frictionRows = m_tmpSolverContactFrictionConstraintPool.size();
+    if (frictionRows > 0) {
+        btSolverConstraint* rows = &m_tmpSolverContactFrictionConstraintPool[0];
+        const int* order = &m_orderFrictionConstraintPool[0];
+        for (int j = 0; j < frictionRows; ++j) {
+            btSolverConstraint& c = rows[order[j]];
+            const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+            if (total > btScalar(0)) {
+                c.m_lowerLimit = -(c.m_friction * total);
+                c.m_upperLimit = c.m_friction * total;
+                const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+                residual = Larger(residual, r * r);
+            }
+        }
+    }
+    const int rollingRows = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    for (int j = 0; j < rollingRows; ++j) {
+        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btScalar magnitude = c.m_friction * total;
+            if (magnitude > c.m_friction) magnitude = c.m_friction;
+            c.m_lowerLimit = -magnitude;
+            c.m_upperLimit = magnitude;
+            const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = Larger(residual, r * r);
+        }
+    }
+    return residual;
+}
+
+}  // namespace platform::physics
