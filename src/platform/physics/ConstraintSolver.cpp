@@ -27,8 +27,10 @@ inline btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool u
     return deltaImpulse;
 }
 
-inline btScalar Residual(const btSolverConstraint& c, btScalar deltaImpulse) {
-    return static_cast<btScalar>(deltaImpulse * (1. / c.m_jacDiagABInv));
+// What is left of the row, as Bullet works it out (in double), given 1 / its
+// Jacobian's diagonal.
+inline btScalar Residual(btScalar deltaImpulse, double inverseDiagonal) {
+    return static_cast<btScalar>(deltaImpulse * inverseDiagonal);
 }
 
 #if defined(__SSE2__)
@@ -43,7 +45,7 @@ inline __m128 Xyz(__m128 v) {
     return _mm_and_ps(v, mask);
 }
 
-// A row: the four dot products of its Jacobian with the bodies' velocity
+// A row, returning the impulse it applied: the four dot products of its Jacobian with the bodies' velocity
 // changes, each summed as Bullet sums one, (x + y) + z, side by side in lanes.
 template <bool upper>
 inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
@@ -75,7 +77,7 @@ inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
         Store(b.m_deltaLinearVelocity, _mm_add_ps(Load(b.m_deltaLinearVelocity), Xyz(lin)));
         Store(b.m_deltaAngularVelocity, _mm_add_ps(Load(b.m_deltaAngularVelocity), Xyz(ang)));
     }
-    return Residual(c, deltaImpulse);
+    return deltaImpulse;
 }
 
 #else
@@ -93,17 +95,41 @@ inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
     deltaImpulse = Clamp(c, deltaImpulse, upper);
     a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
     b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
-    return Residual(c, deltaImpulse);
+    return deltaImpulse;
 }
 
 #endif
 
 }  // namespace
 
-btScalar ConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return Row<true>(a, b, c); }
+btScalar ConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Residual(Row<true>(a, b, c), 1. / c.m_jacDiagABInv);
+}
 
 btScalar ConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    return Row<false>(a, b, c);
+    return Residual(Row<false>(a, b, c), 1. / c.m_jacDiagABInv);
+}
+
+void ConstraintSolver::Refer(std::vector<RowRef>& refs, btConstraintArray& rows, const btAlignedObjectArray<int>* order,
+                             bool friction) {
+    refs.resize(static_cast<size_t>(rows.size()));
+    if (refs.empty()) return;
+    btSolverBody* pool = &m_tmpSolverBodyPool[0];
+    for (int j = 0; j < rows.size(); ++j) {
+        btSolverConstraint& c = rows[order ? (*order)[j] : j];
+        const btSolverConstraint* contact = friction ? &m_tmpSolverContactConstraintPool[c.m_frictionIndex] : nullptr;
+        refs[static_cast<size_t>(j)] = {&c, &pool[c.m_solverBodyIdA], &pool[c.m_solverBodyIdB], contact, 1. / c.m_jacDiagABInv};
+    }
+}
+
+void ConstraintSolver::ReferAll(int iteration) {
+    const btSolverBody* pool = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
+    if (iteration != 0 && pool == refsPool_) return;
+    refsPool_ = pool;
+    Refer(jointRefs_, m_tmpSolverNonContactConstraintPool, &m_orderNonContactConstraintPool, false);
+    Refer(contactRefs_, m_tmpSolverContactConstraintPool, &m_orderTmpConstraintPool, false);
+    Refer(frictionRefs_, m_tmpSolverContactFrictionConstraintPool, &m_orderFrictionConstraintPool, true);
+    Refer(rollingRefs_, m_tmpSolverContactRollingFrictionConstraintPool, nullptr, true);
 }
 
 // Bullet's iteration, in its order: the joints' rows, then (while contacts are
@@ -117,18 +143,12 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
         return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
                                                                          constraints, numConstraints, info, debugDrawer);
+    ReferAll(iteration);
     btScalar residual = 0;
-    const int jointRows = m_tmpSolverNonContactConstraintPool.size();
-    if (jointRows > 0) {
-        btSolverBody* pool = &m_tmpSolverBodyPool[0];
-        btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[0];
-        const int* order = &m_orderNonContactConstraintPool[0];
-        for (int j = 0; j < jointRows; ++j) {
-            btSolverConstraint& c = rows[order[j]];
-            if (iteration < c.m_overrideNumSolverIterations) {
-                const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-                residual = Larger(residual, r * r);
-            }
+    for (const RowRef& r : jointRefs_) {
+        if (iteration < r.row->m_overrideNumSolverIterations) {
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
         }
     }
     if (iteration >= info.m_numIterations) return residual;
@@ -140,45 +160,32 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
         const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
         constraint->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
     }
+    ReferAll(-1);  // should that have added a solver body, the pool may have moved
 
-    const int contactRows = m_tmpSolverContactConstraintPool.size();
-    if (contactRows == 0) return residual;  // friction rows come with contacts
-    btSolverBody* pool = &m_tmpSolverBodyPool[0];
-    btSolverConstraint* contacts = &m_tmpSolverContactConstraintPool[0];
-    {
-        const int* order = &m_orderTmpConstraintPool[0];
-        for (int j = 0; j < contactRows; ++j) {
-            const btSolverConstraint& c = contacts[order[j]];
-            const btScalar r = Row<false>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-            residual = Larger(residual, r * r);
-        }
+    for (const RowRef& r : contactRefs_) {
+        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+        residual = Larger(residual, left * left);
     }
-    const int frictionRows = m_tmpSolverContactFrictionConstraintPool.size();
-    if (frictionRows > 0) {
-        btSolverConstraint* rows = &m_tmpSolverContactFrictionConstraintPool[0];
-        const int* order = &m_orderFrictionConstraintPool[0];
-        for (int j = 0; j < frictionRows; ++j) {
-            btSolverConstraint& c = rows[order[j]];
-            const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
-            if (total > btScalar(0)) {
-                c.m_lowerLimit = -(c.m_friction * total);
-                c.m_upperLimit = c.m_friction * total;
-                const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-                residual = Larger(residual, r * r);
-            }
-        }
-    }
-    const int rollingRows = m_tmpSolverContactRollingFrictionConstraintPool.size();
-    for (int j = 0; j < rollingRows; ++j) {
-        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
-        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+    for (const RowRef& r : frictionRefs_) {
+        const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
+            btSolverConstraint& c = *r.row;
+            c.m_lowerLimit = -(c.m_friction * total);
+            c.m_upperLimit = c.m_friction * total;
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
+        }
+    }
+    for (const RowRef& r : rollingRefs_) {
+        const btScalar total = r.contact->m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btSolverConstraint& c = *r.row;
             btScalar magnitude = c.m_friction * total;
             if (magnitude > c.m_friction) magnitude = c.m_friction;
             c.m_lowerLimit = -magnitude;
             c.m_upperLimit = magnitude;
-            const btScalar r = Row<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-            residual = Larger(residual, r * r);
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
         }
     }
     return residual;

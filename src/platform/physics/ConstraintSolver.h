@@ -8,6 +8,8 @@
 // (the physics tests hold the two side by side).
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <vector>
+
 namespace platform::physics {
 
 class ConstraintSolver : public btSequentialImpulseConstraintSolver {
@@ -22,6 +24,24 @@ protected:
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+private:
+    // A row in the order it is solved, with its bodies, the contact whose
+    // impulse bounds it (friction) and 1 / its Jacobian's diagonal, in double as
+    // Bullet's residual takes it: looked up once for a group's iterations.
+    struct RowRef {
+        btSolverConstraint* row;
+        btSolverBody* a;
+        btSolverBody* b;
+        const btSolverConstraint* contact;
+        double inverseDiagonal;
+    };
+    void Refer(std::vector<RowRef>& refs, btConstraintArray& rows, const btAlignedObjectArray<int>* order, bool friction);
+    // At a group's first iteration, and whenever the solver bodies moved in memory.
+    void ReferAll(int iteration);
+
+    std::vector<RowRef> jointRefs_, contactRefs_, frictionRefs_, rollingRefs_;
+    const btSolverBody* refsPool_ = nullptr;
 };
 
 }  // namespace platform::physics

@@ -201,6 +201,20 @@ public:
     }
 
 protected:
+    // Bullet's predictive contacts are for bodies under its own continuous
+    // collision, which none is here (the module sweeps fast bodies itself): all
+    // the pass then does is reset each body's hit fraction; the poses it predicts
+    // go unused.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool swept = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+            swept = swept || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        }
+        if (swept && getDispatchInfo().m_useContinuous) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        else releasePredictiveContacts();
+    }
+
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rows,
 // ---------------------------------------------------------------- whole worlds
 
 // A ragdoll-like chain (hinge, cone twist and fixed joints) and a heap of boxes
-// and balls (one rolling, with rolling friction) falling onto a ground box.
+// and balls (one rolling, with rolling friction) falling onto a ground box,
+// and a stack apart from them.
 struct Scene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -185,6 +186,8 @@ struct Scene {
         roller->setLinearVelocity(btVector3(3, 0, 0));
         roller->setRollingFriction(0.1f);
         roller->setSpinningFriction(0.05f);
+        // A stack of its own far off: more than one island a step, each solved on its own.
+        for (int i = 0; i < 3; ++i) Add(1, boxShape, btVector3(10, 0.3f + 0.65f * static_cast<float>(i), 0));
     }
     ~Scene() {
         for (auto& j : joints) world->removeConstraint(j.get());
