@@ -4,16 +4,28 @@
 #include <emmintrin.h>
 #endif
 
+// Where the processor has AVX, the loops are also built in its three-operand
+// encoding (fewer moves and loads; the same operations, so the same bits). Not
+// FMA: a fused multiply-add rounds once where Bullet rounds twice.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define SOLVER_HAS_WIDE 1
+#define SOLVER_WIDE __attribute__((target("avx")))
+#define SOLVER_INLINE inline __attribute__((always_inline))
+#else
+#define SOLVER_HAS_WIDE 0
+#define SOLVER_INLINE inline
+#endif
+
 namespace platform::physics {
 
 namespace {
 
 // Bullet's btMax, which the residual is kept with.
-inline btScalar Larger(btScalar a, btScalar b) { return a > b ? a : b; }
+SOLVER_INLINE btScalar Larger(btScalar a, btScalar b) { return a > b ? a : b; }
 
 // The impulse applied and what is left of the row (Bullet's residual, worked
 // out in double as its scalar version does).
-inline btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool upper) {
+SOLVER_INLINE btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool upper) {
     const btScalar sum = c.m_appliedImpulse + deltaImpulse;
     if (sum < c.m_lowerLimit) {
         deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
@@ -29,18 +41,18 @@ inline btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool u
 
 // What is left of the row, as Bullet works it out (in double), given 1 / its
 // Jacobian's diagonal.
-inline btScalar Residual(btScalar deltaImpulse, double inverseDiagonal) {
+SOLVER_INLINE btScalar Residual(btScalar deltaImpulse, double inverseDiagonal) {
     return static_cast<btScalar>(deltaImpulse * inverseDiagonal);
 }
 
 #if defined(__SSE2__)
 
-inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
-inline void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x); }
+SOLVER_INLINE __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+SOLVER_INLINE void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x); }
 
 // Bullet never touches a vector's fourth lane (it is zero in a solver body):
 // what is added to a velocity has a zero there.
-inline __m128 Xyz(__m128 v) {
+SOLVER_INLINE __m128 Xyz(__m128 v) {
     const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     return _mm_and_ps(v, mask);
 }
@@ -48,7 +60,7 @@ inline __m128 Xyz(__m128 v) {
 // A row, returning the impulse it applied: the four dot products of its Jacobian with the bodies' velocity
 // changes, each summed as Bullet sums one, (x + y) + z, side by side in lanes.
 template <bool upper>
-inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const __m128 n1 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal);
     const __m128 n2 = Load(c.m_contactNormal2), r2 = Load(c.m_relpos2CrossNormal);
     const __m128 linA = Load(a.m_deltaLinearVelocity), angA = Load(a.m_deltaAngularVelocity);
@@ -84,7 +96,7 @@ inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
 
 // Without SSE: Bullet's scalar row, written out.
 template <bool upper>
-inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
     const btScalar dv1 = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
                          c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
@@ -100,6 +112,66 @@ inline btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
 
 #endif
 
+using RowRef = ConstraintSolver::RowRef;
+
+SOLVER_INLINE btScalar JointRows(const std::vector<RowRef>& joints, int iteration, btScalar residual) {
+    for (const RowRef& r : joints) {
+        if (iteration < r.row->m_overrideNumSolverIterations) {
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
+        }
+    }
+    return residual;
+}
+
+// The contacts, then their friction bounded by each contact's impulse, then their rolling friction.
+SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
+                                   const std::vector<RowRef>& rolling, btScalar residual) {
+    for (const RowRef& r : contacts) {
+        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+        residual = Larger(residual, left * left);
+    }
+    for (const RowRef& r : friction) {
+        const btScalar total = r.contact->m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btSolverConstraint& c = *r.row;
+            c.m_lowerLimit = -(c.m_friction * total);
+            c.m_upperLimit = c.m_friction * total;
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
+        }
+    }
+    for (const RowRef& r : rolling) {
+        const btScalar total = r.contact->m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btSolverConstraint& c = *r.row;
+            btScalar magnitude = c.m_friction * total;
+            if (magnitude > c.m_friction) magnitude = c.m_friction;
+            c.m_lowerLimit = -magnitude;
+            c.m_upperLimit = magnitude;
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            residual = Larger(residual, left * left);
+        }
+    }
+    return residual;
+}
+
+#if SOLVER_HAS_WIDE
+SOLVER_WIDE btScalar JointRowsWide(const std::vector<RowRef>& joints, int iteration, btScalar residual) {
+    return JointRows(joints, iteration, residual);
+}
+SOLVER_WIDE btScalar ContactRowsWide(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
+                                     const std::vector<RowRef>& rolling, btScalar residual) {
+    return ContactRows(contacts, friction, rolling, residual);
+}
+SOLVER_WIDE btScalar RowWide(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Residual(Row<true>(a, b, c), 1. / c.m_jacDiagABInv);
+}
+SOLVER_WIDE btScalar RowLowerLimitWide(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Residual(Row<false>(a, b, c), 1. / c.m_jacDiagABInv);
+}
+#endif
+
 }  // namespace
 
 btScalar ConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
@@ -108,6 +180,29 @@ btScalar ConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSo
 
 btScalar ConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     return Residual(Row<false>(a, b, c), 1. / c.m_jacDiagABInv);
+}
+
+bool ConstraintSolver::WideAvailable() {
+#if SOLVER_HAS_WIDE
+    static const bool available = __builtin_cpu_supports("avx");
+    return available;
+#else
+    return false;
+#endif
+}
+
+btScalar ConstraintSolver::SolveRowWide(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+#if SOLVER_HAS_WIDE
+    if (WideAvailable()) return RowWide(a, b, c);
+#endif
+    return SolveRow(a, b, c);
+}
+
+btScalar ConstraintSolver::SolveRowLowerLimitWide(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+#if SOLVER_HAS_WIDE
+    if (WideAvailable()) return RowLowerLimitWide(a, b, c);
+#endif
+    return SolveRowLowerLimit(a, b, c);
 }
 
 void ConstraintSolver::Refer(std::vector<RowRef>& refs, btConstraintArray& rows, const btAlignedObjectArray<int>* order,
@@ -132,9 +227,10 @@ void ConstraintSolver::ReferAll(int iteration) {
     Refer(rollingRefs_, m_tmpSolverContactRollingFrictionConstraintPool, nullptr, true);
 }
 
+ConstraintSolver::ConstraintSolver(bool wide) : wide_(wide && WideAvailable()) {}
+
 // Bullet's iteration, in its order: the joints' rows, then (while contacts are
-// still solved) the contacts, their friction bounded by each contact's impulse,
-// and their rolling friction.
+// still solved) the contacts and their friction.
 btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                                 btPersistentManifold** manifolds, int numManifolds,
                                                 btTypedConstraint** constraints, int numConstraints,
@@ -144,13 +240,11 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
         return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
                                                                          constraints, numConstraints, info, debugDrawer);
     ReferAll(iteration);
-    btScalar residual = 0;
-    for (const RowRef& r : jointRefs_) {
-        if (iteration < r.row->m_overrideNumSolverIterations) {
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, *r.row), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
-        }
-    }
+#if SOLVER_HAS_WIDE
+    btScalar residual = wide_ ? JointRowsWide(jointRefs_, iteration, 0) : JointRows(jointRefs_, iteration, 0);
+#else
+    btScalar residual = JointRows(jointRefs_, iteration, 0);
+#endif
     if (iteration >= info.m_numIterations) return residual;
 
     for (int j = 0; j < numConstraints; ++j) {
@@ -162,32 +256,10 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     }
     ReferAll(-1);  // should that have added a solver body, the pool may have moved
 
-    for (const RowRef& r : contactRefs_) {
-        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
-        residual = Larger(residual, left * left);
-    }
-    for (const RowRef& r : frictionRefs_) {
-        const btScalar total = r.contact->m_appliedImpulse;
-        if (total > btScalar(0)) {
-            btSolverConstraint& c = *r.row;
-            c.m_lowerLimit = -(c.m_friction * total);
-            c.m_upperLimit = c.m_friction * total;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
-        }
-    }
-    for (const RowRef& r : rollingRefs_) {
-        const btScalar total = r.contact->m_appliedImpulse;
-        if (total > btScalar(0)) {
-            btSolverConstraint& c = *r.row;
-            btScalar magnitude = c.m_friction * total;
-            if (magnitude > c.m_friction) magnitude = c.m_friction;
-            c.m_lowerLimit = -magnitude;
-            c.m_upperLimit = magnitude;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
-        }
-    }
+#if SOLVER_HAS_WIDE
+    if (wide_) return ContactRowsWide(contactRefs_, frictionRefs_, rollingRefs_, residual);
+#endif
+    residual = ContactRows(contactRefs_, frictionRefs_, rollingRefs_, residual);
     return residual;
 }
 

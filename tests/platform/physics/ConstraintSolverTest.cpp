@@ -24,6 +24,7 @@ struct RowCase {
     bool lowerOnly;  // a contact row, clamped from below only
     bool fixedA, fixedB;
     bool oneBody;  // the same solver body on both sides
+    bool wide;     // in AVX encodings
 };
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -85,12 +86,14 @@ class Rows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
     const RowCase& k = GetParam();
+    if (k.wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
     btSphereShape shape(1);
     btRigidBody originalA(1, nullptr, &shape), originalB(1, nullptr, &shape);
     btSequentialImpulseConstraintSolver bullet;
     const btSingleConstraintRowSolver theirs =
         k.lowerOnly ? bullet.getScalarConstraintRowSolverLowerLimit() : bullet.getScalarConstraintRowSolverGeneric();
-    const btSingleConstraintRowSolver ours = k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimit : &ConstraintSolver::SolveRow;
+    const btSingleConstraintRowSolver ours = k.wide ? (k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimitWide : &ConstraintSolver::SolveRowWide)
+                                                    : (k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimit : &ConstraintSolver::SolveRow);
 
     RandomRows random(12345);
     int clampedLow = 0, clampedHigh = 0, free = 0;
@@ -130,13 +133,18 @@ TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Rows,
-                         ::testing::Values(RowCase{"Generic", false, false, false, false},
-                                           RowCase{"GenericFixedA", false, true, false, false},
-                                           RowCase{"GenericFixedB", false, false, true, false},
-                                           RowCase{"GenericOneBody", false, false, false, true},
-                                           RowCase{"LowerLimit", true, false, false, false},
-                                           RowCase{"LowerLimitFixedB", true, false, true, false},
-                                           RowCase{"LowerLimitOneBody", true, false, false, true}),
+                         ::testing::Values(RowCase{"Generic", false, false, false, false, false},
+                                           RowCase{"GenericFixedA", false, true, false, false, false},
+                                           RowCase{"GenericFixedB", false, false, true, false, false},
+                                           RowCase{"GenericOneBody", false, false, false, true, false},
+                                           RowCase{"LowerLimit", true, false, false, false, false},
+                                           RowCase{"LowerLimitFixedB", true, false, true, false, false},
+                                           RowCase{"LowerLimitOneBody", true, false, false, true, false},
+                                           RowCase{"GenericWide", false, false, false, false, true},
+                                           RowCase{"GenericFixedAWide", false, true, false, false, true},
+                                           RowCase{"GenericOneBodyWide", false, false, false, true, true},
+                                           RowCase{"LowerLimitWide", true, false, false, false, true},
+                                           RowCase{"LowerLimitFixedBWide", true, false, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- whole worlds
@@ -211,13 +219,15 @@ bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_f
 struct WorldCase {
     const char* name;
     int solverMode;
+    bool wide;
 };
 void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 
 class Worlds : public ::testing::TestWithParam<WorldCase> {};
 
 TEST_P(Worlds, StepLikeBulletsOwnSolver) {
-    Scene ours(std::make_unique<ConstraintSolver>(), GetParam().solverMode);
+    if (GetParam().wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
+    Scene ours(std::make_unique<ConstraintSolver>(GetParam().wide), GetParam().solverMode);
     Scene theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), GetParam().solverMode);
     int mostContacts = 0;
     for (int step = 0; step < 300; ++step) {
@@ -242,9 +252,11 @@ TEST_P(Worlds, StepLikeBulletsOwnSolver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Worlds,
-                         ::testing::Values(WorldCase{"Default", SOLVER_USE_WARMSTARTING | SOLVER_SIMD},
-                                           WorldCase{"TwoFrictionDirections", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS},
-                                           WorldCase{"ShuffledRows", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER}),
+                         ::testing::Values(WorldCase{"Default", SOLVER_USE_WARMSTARTING | SOLVER_SIMD, false},
+                                           WorldCase{"DefaultWide", SOLVER_USE_WARMSTARTING | SOLVER_SIMD, true},
+                                           WorldCase{"TwoFrictionDirections", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS, false},
+                                           WorldCase{"TwoFrictionDirectionsWide", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS, true},
+                                           WorldCase{"ShuffledRows", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
