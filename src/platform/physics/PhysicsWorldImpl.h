@@ -10,6 +10,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConstraintSolver.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -213,6 +214,20 @@ public:
     }
 
 protected:
+    // Bullet's predictive contacts are for bodies under its own continuous
+    // collision, which none is here (the module sweeps fast bodies itself): all
+    // the pass then does is reset each body's hit fraction; the poses it predicts
+    // go unused.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool swept = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+            swept = swept || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        }
+        if (swept && getDispatchInfo().m_useContinuous) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        else releasePredictiveContacts();
+    }
+
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -257,7 +272,7 @@ struct PhysicsWorld::Impl {
     CapsuleBoxCollision::CreateFunc capsuleBox{false}, boxCapsule{true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ConstraintSolver solver;
     QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 
