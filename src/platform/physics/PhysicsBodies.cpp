@@ -66,6 +66,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     if (shape == &emptyShape)
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.kinematic = rb.isKinematic;
+    dynamicDirty = true;
     b.gravity = rb.useGravity;
     b.layer = rb.gameObject().layer;
     ApplyDamping(b);
@@ -80,8 +81,9 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
 void PhysicsWorld::Impl::Unbuild(BodyState& b) {
     if (!b.body) return;
     b.stale = b.ownVelocity = false;
-    for (auto& js : joints)
-        if (js->constraint && (js->a == &b || js->b == &b)) RemoveConstraint(*js);
+    RemoveConstraints(b);
+    // A spare holds on to its bodies: none outlives one of them.
+    DropSpares();
     Wake(b.body.get());
     if (!b.kinematic) {
         Access::Velocity(*b.rb) = Gl(b.body->getLinearVelocity());
@@ -181,6 +183,17 @@ void PhysicsWorld::Impl::SortOrder() {
         order.push_back(b.get());
     }
     std::stable_sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    dynamicDirty = true;
+}
+
+const std::vector<BodyState*>& PhysicsWorld::Impl::DynamicOrder() {
+    if (dynamicDirty) {
+        dynamicDirty = false;
+        dynamicOrder.clear();
+        for (BodyState* b : order)
+            if (!b->kinematic) dynamicOrder.push_back(b);
+    }
+    return dynamicOrder;
 }
 
 void PhysicsWorld::Impl::SyncBodies() {
@@ -194,6 +207,7 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (b.stale) Flush(b);
             world.removeRigidBody(&body);
             b.kinematic = rb.isKinematic;
+            jointsToSync = dynamicDirty = true;
             ConfigureMotion(b);
             AddToWorld(b);
         }
@@ -221,9 +235,14 @@ void PhysicsWorld::Impl::SyncBodies() {
 
         Transform& t = rb.transform();
         if (b.kinematic) {
+            Access::PendingForce(rb) = Vector3(0);
+            // Parked and out of the step's per-body passes already: SyncKinematic would change nothing.
+            if (b.passedOver && b.Parked(t)) {
+                b.ownVelocity = false;
+                continue;
+            }
             // Once every dynamic body's reach for this step is known.
             kinematicToSync.push_back(&b);
-            Access::PendingForce(rb) = Vector3(0);
             continue;
         }
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
@@ -340,13 +359,14 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     btRigidBody& body = *b.body;
     const Transform& t = b.rb->transform();
     // Asleep where its transform still is (a frozen dead part): nothing to take.
-    if (!b.stale && b.posed && !b.movingChildren && t.worldVersion() == b.poseVersion &&
-        body.getActivationState() == ISLAND_SLEEPING) {
+    if (b.Parked(t)) {
         b.ownVelocity = false;
         return;
     }
-    const btTransform last = b.stale ? b.pending : body.getWorldTransform();
-    btTransform pose = last;
+    // Where it was (b.pending itself while stale) and where it is now: `last` unless the transform is read again.
+    const btTransform& last = b.stale ? b.pending : body.getWorldTransform();
+    btTransform read;
+    const btTransform* now = &last;
     bool moved = false, childrenMoved = false;
     // Colliders on animated descendants move without the body's own transform moving.
     const uint32_t version = t.worldVersion();
@@ -354,10 +374,12 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
         b.poseVersion = version;
         b.posed = true;
         const btTransform objectWorld = Pose(t);
-        pose = b.BodyPose(objectWorld);
-        moved = !SamePose(pose, last);
+        read = b.BodyPose(objectWorld);
+        now = &read;
+        moved = !SamePose(read, last);
         if (b.movingChildren && UpdateChildren(b, objectWorld)) childrenMoved = true;
     }
+    const btTransform& pose = *now;
     if (!b.movingChildren && (moved || b.stale) && !Reachable(b, pose)) {
         // Nothing can touch it in this step (a living fighter's hit zones, far from any
         // arrow): Bullet's copy stays where it is, asleep, and costs nothing.
@@ -367,6 +389,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
             b.listed = true;
             staleBodies.push_back(&b);
         }
+        // In this order: `last` may be b.pending.
         b.previous = last;
         b.pending = pose;
         b.ownVelocity = true;
@@ -403,7 +426,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
 
 void PhysicsWorld::Impl::WriteBack() {
     if (orderDirty) SortOrder();
-    for (BodyState* b : order) {
+    for (BodyState* b : DynamicOrder()) {
         if (b->kinematic || !b->body->isActive()) continue;
         const btTransform pose = b->ObjectPose(b->body->getWorldTransform());
         Transform& t = b->rb->transform();
@@ -423,6 +446,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     std::erase(dirtyBodies, b);
     std::erase(order, b);
+    dynamicDirty = true;
     std::erase(staleBodies, b);
     Access::State(rb) = nullptr;
     SwapRemove(bodies, b);

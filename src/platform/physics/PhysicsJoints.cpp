@@ -8,20 +8,41 @@
 
 namespace platform {
 
-void PhysicsWorld::Impl::RemoveConstraint(JointState& js) {
+void PhysicsWorld::Impl::RemoveConstraint(JointState& js, bool keep) {
     if (js.constraint) {
         if (js.inWorld) world.removeConstraint(js.constraint.get());
         js.inWorld = false;
+        if (keep && !js.used && js.constraint->getConstraintType() == HINGE_CONSTRAINT_TYPE && !js.spare) {
+            js.spare.reset(static_cast<btHingeConstraint*>(js.constraint.release()));
+            spareJoints.push_back(&js);
+        }
         js.constraint.reset();
     }
+    if (js.a) std::erase(js.a->joints, &js);
+    if (js.b) std::erase(js.b->joints, &js);
     js.a = js.b = nullptr;
     jointsPending = true;
+}
+
+void PhysicsWorld::Impl::RemoveConstraints(BodyState& b, bool keep) {
+    // In the order of the world's joint list, as Bullet's constraint list is
+    // reordered by each removal and the solver takes them in that order.
+    while (!b.joints.empty())
+        RemoveConstraint(**std::min_element(b.joints.begin(), b.joints.end(),
+                                            [](const JointState* x, const JointState* y) { return x->index < y->index; }),
+                         keep);
+}
+
+void PhysicsWorld::Impl::DropSpares() {
+    for (JointState* js : spareJoints) js->spare.reset();
+    spareJoints.clear();
 }
 
 void PhysicsWorld::Impl::BuildJoints() {
     jointsPending = false;
     for (auto& js : joints)
         if (!js->constraint) BuildJoint(*js);
+    DropSpares();
 }
 
 void PhysicsWorld::Impl::BuildJoint(JointState& js) {
@@ -71,7 +92,15 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
 
     switch (j.jointType) {
         case Joint::Type::Hinge: {
-            auto hinge = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);
+            std::unique_ptr<btHingeConstraint> hinge;
+            if (js.spare && &js.spare->getRigidBodyA() == a->body.get() && &js.spare->getRigidBodyB() == &bodyB) {
+                // As made with these frames: making one stores them and reads nothing else.
+                hinge = std::move(js.spare);
+                hinge->getFrameOffsetA() = frameA;
+                hinge->getFrameOffsetB() = frameB;
+            } else {
+                hinge = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);
+            }
             hinge->setLimit(Radians(std::min(j.lowLimit, j.highLimit)), Radians(std::max(j.lowLimit, j.highLimit)));
             js.constraint = std::move(hinge);
             break;
@@ -88,17 +117,24 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     }
     js.a = a;
     js.b = b;
+    a->joints.push_back(&js);
+    if (b) b->joints.push_back(&js);
     js.inWorld = false;  // SyncJoints adds it once one side can move
+    js.used = false;
+    jointsToSync = true;
 }
 
 void PhysicsWorld::Impl::SyncJoints() {
     // A joint between bodies that cannot move (a living fighter's kinematic limbs) stays
     // out of Bullet's world, so its islands and solver never look at it, until the ragdoll wakes.
+    if (!jointsToSync) return;
+    jointsToSync = false;
     for (auto& js : joints) {
         if (!js->constraint) continue;
         const bool live = (js->a && !js->a->kinematic) || (js->b && !js->b->kinematic);
         if (js->inWorld == live) continue;
         js->inWorld = live;
+        if (live) js->used = true;
         if (live) world.addConstraint(js->constraint.get(), !js->j->enableCollision);
         else world.removeConstraint(js->constraint.get());
     }
@@ -108,6 +144,7 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
     JointState* js = Access::State(j);
     if (!js) return;
     RemoveConstraint(*js);
+    std::erase(spareJoints, js);
     Access::State(j) = nullptr;
     SwapRemove(joints, js);
 }

@@ -10,6 +10,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConstraintSolver.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -28,6 +29,7 @@ namespace platform {
 namespace detail {
 
 struct BodyState;
+struct JointState;
 
 struct ColliderState {
     Collider* c = nullptr;
@@ -100,6 +102,13 @@ struct BodyState {
     bool warnedMass = false;
     // Kinematic and asleep at the last step's start: out of QuietWorld's per-body list.
     bool passedOver = false;
+    // The built joints with this body on one side, so rebuilding it need not look at every joint.
+    std::vector<JointState*> joints;
+
+    // Kinematic, asleep, and where its transform still is (a frozen dead part): a step has nothing to take.
+    bool Parked(const Transform& t) const {
+        return !stale && posed && !movingChildren && t.worldVersion() == poseVersion && body->getActivationState() == ISLAND_SLEEPING;
+    }
 };
 
 struct JointState {
@@ -111,6 +120,11 @@ struct JointState {
     bool wantsConnected = false;
     bool warned = false;
     bool inWorld = false;  // out of Bullet's world while neither side can move
+    bool used = false;     // in Bullet's world at some time since it was made
+    // A hinge taken down by a rescale of one side that was never in the world: still as
+    // it was made, so the rebuild that follows sets its frames and limits instead of making
+    // another (a fighter's entrance rescales its hit zones every step for a second).
+    std::unique_ptr<btHingeConstraint> spare;
 };
 
 struct PhysicsAccess {
@@ -200,6 +214,20 @@ public:
     }
 
 protected:
+    // Bullet's predictive contacts are for bodies under its own continuous
+    // collision, which none is here (the module sweeps fast bodies itself): all
+    // the pass then does is reset each body's hit fraction; the poses it predicts
+    // go unused.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool swept = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+            swept = swept || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        }
+        if (swept && getDispatchInfo().m_useContinuous) btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        else releasePredictiveContacts();
+    }
+
     void predictUnconstraintMotion(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -244,7 +272,7 @@ struct PhysicsWorld::Impl {
     CapsuleBoxCollision::CreateFunc capsuleBox{false}, boxCapsule{true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ConstraintSolver solver;
     QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 
@@ -258,9 +286,13 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> dirtyColliders;
     std::vector<BodyState*> dirtyBodies;
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    // The dynamic bodies of `order`, in its order: what sweeps and writes back.
+    std::vector<BodyState*> dynamicOrder;
+    bool dynamicDirty = true;  // `order` or a body's kinematic flag changed since dynamicOrder was made
     // Kinematic bodies left behind in the last step (see BodyState::stale).
     std::vector<BodyState*> staleBodies;
     std::vector<ColliderState*> staleColliders;
+    std::vector<JointState*> spareJoints;  // the joints holding a spare, until the next BuildJoints
     // This step's reach of every dynamic body: where it is and where it can get to.
     struct Reach {
         btVector3 lo, hi;
@@ -272,6 +304,8 @@ struct PhysicsWorld::Impl {
     float lastStep = 0.02f;
     bool orderDirty = false;
     bool jointsPending = false;
+    // A joint was built or a body changed between kinematic and dynamic: which joints are in Bullet's world may change.
+    bool jointsToSync = false;
     // Collider pairs (lower id first) touching after the last step, sorted; and
     // those near but not touching, with their relative velocity when they came near.
     std::vector<PairKey> touching;
@@ -353,11 +387,15 @@ struct PhysicsWorld::Impl {
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
+    const std::vector<BodyState*>& DynamicOrder();
     void Wake(const btCollisionObject* obj);
     void WakeOverlapping(const btCollisionObject& obj);
     void BuildJoints();
     void BuildJoint(JointState& js);
-    void RemoveConstraint(JointState& js);
+    // keep: a hinge never in the world becomes the joint's spare (see JointState::spare).
+    void RemoveConstraint(JointState& js, bool keep = false);
+    void RemoveConstraints(BodyState& b, bool keep = false);
+    void DropSpares();
 
     // ---- the step ----
     void CheckColliders();

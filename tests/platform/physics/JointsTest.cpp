@@ -65,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(Types, Joints,
                                            JointCase{"ConeTwist", R"(, "axis": [0, -1, 0], "swingLimit1": 20, "swingLimit2": 20)", 25, false},
                                            JointCase{"Fixed", "", 3, true}));
 
+// A fighter's entrance rescales its kinematic hit zones step after step while it
+// walks in: each rescale builds the joints again, so when the limb is freed the
+// hinge holds it where the last rebuild found it, not where it was first built.
+TEST(Joints, ARescaledLimbIsHeldWhereTheLastRebuildFoundIt) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene({"Hinge", R"(, "axis": [0, 0, 1], "lowLimit": -30, "highLimit": 30)", 0, false})), "");
+    GameObject* limb = w.Find("Limb");
+    w.Seconds(0.1);
+    ASSERT_TRUE(limb->GetComponent<Joint>()->isBuilt());
+    for (int i = 1; i <= 5; ++i) {
+        limb->transform.SetPosition({0.2f * static_cast<float>(i), 3, 0});
+        w.Frames(2);
+        // Built again from the poses the simulation has, a step behind the transform's.
+        limb->transform.SetLocalScale(Vector3(1 + 0.01f * static_cast<float>(i)));
+        w.Frames(2);
+        ASSERT_TRUE(limb->GetComponent<Joint>()->isBuilt());
+    }
+    const Vector3 pivot = limb->transform.TransformPoint({0, 1, 0});
+    ASSERT_NEAR(pivot.x, 1, 1e-4f);
+    ASSERT_NEAR(pivot.y, 4.05f, 1e-4f);
+
+    limb->GetComponent<Rigidbody>()->isKinematic = false;
+    w.Seconds(1);
+    EXPECT_LT(glm::length(limb->transform.TransformPoint({0, 1, 0}) - pivot), 0.05f)
+        << "held at the pivot of the last rebuild";
+}
+
 TEST(Joints, EndWithTheirConnectedBodyAndNeedABodyOfTheirOwn) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene({"Fixed", "", 0, true})), "");
