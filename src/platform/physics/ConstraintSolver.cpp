@@ -1,5 +1,7 @@
 #include "platform/physics/ConstraintSolver.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,6 +92,71 @@ SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConst
         Store(b.m_deltaAngularVelocity, _mm_add_ps(Load(b.m_deltaAngularVelocity), Xyz(ang)));
     }
     return deltaImpulse;
+}
+
+// Four vectors' dot products over x, y, z, each summed (x + y) + z, in lanes.
+SOLVER_INLINE __m128 Sums(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);
+    const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);
+    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
+}
+
+// A 3x3 matrix (its rows) times a vector, as btMatrix3x3 does it.
+SOLVER_INLINE __m128 Times(__m128 r0, __m128 r1, __m128 r2, __m128 v) {
+    const __m128 p2 = _mm_mul_ps(r2, v);
+    return Sums(_mm_mul_ps(r0, v), _mm_mul_ps(r1, v), p2, p2);
+}
+
+SOLVER_INLINE btScalar Lane(__m128 v, int i) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[i];
+}
+
+// One side of a joint: its body's inverse inertia, angular factor, inverse mass,
+// and the velocities its rows are measured against.
+struct JointSide {
+    __m128 i0, i1, i2, angularFactor, linear, angular;
+    btScalar inverseMass;
+    JointSide(const btRigidBody& rb, const btSolverBody& solverBody) {
+        const btMatrix3x3& inertia = rb.getInvInertiaTensorWorld();
+        i0 = Load(inertia[0]);
+        i1 = Load(inertia[1]);
+        i2 = Load(inertia[2]);
+        angularFactor = Load(rb.getAngularFactor());
+        inverseMass = rb.getInvMass();
+        const bool moves = solverBody.m_originalBody != nullptr;
+        linear = _mm_add_ps(Load(rb.getLinearVelocity()), moves ? Load(solverBody.m_externalForceImpulse) : _mm_setzero_ps());
+        angular = _mm_add_ps(Load(rb.getAngularVelocity()), moves ? Load(solverBody.m_externalTorqueImpulse) : _mm_setzero_ps());
+    }
+};
+
+// A joint row once the joint has filled in its Jacobian, error and limits:
+// what the row's impulse does to each body, the Jacobian's diagonal and the
+// impulse the row asks for.
+SOLVER_INLINE void FinishJointRow(btSolverConstraint& row, const JointSide& a, const JointSide& b, btScalar threshold,
+                                  btScalar damping) {
+    if (row.m_upperLimit >= threshold) row.m_upperLimit = threshold;
+    if (row.m_lowerLimit <= -threshold) row.m_lowerLimit = -threshold;
+    const __m128 r1 = Load(row.m_relpos1CrossNormal), n1 = Load(row.m_contactNormal1);
+    const __m128 r2 = Load(row.m_relpos2CrossNormal), n2 = Load(row.m_contactNormal2);
+    const __m128 turnA = Times(a.i0, a.i1, a.i2, r1), turnB = Times(b.i0, b.i1, b.i2, r2);
+    Store(row.m_angularComponentA, Xyz(_mm_mul_ps(turnA, a.angularFactor)));
+    Store(row.m_angularComponentB, Xyz(_mm_mul_ps(turnB, b.angularFactor)));
+
+    const __m128 diagonal = Sums(_mm_mul_ps(_mm_mul_ps(n1, _mm_set1_ps(a.inverseMass)), n1), _mm_mul_ps(turnA, r1),
+                                 _mm_mul_ps(_mm_mul_ps(n2, _mm_set1_ps(b.inverseMass)), n2), _mm_mul_ps(turnB, r2));
+    const btScalar sum = ((Lane(diagonal, 0) + Lane(diagonal, 1)) + Lane(diagonal, 2)) + Lane(diagonal, 3);
+    const btScalar jacobian = btFabs(sum) > SIMD_EPSILON ? btScalar(1) / sum : btScalar(0);
+    row.m_jacDiagABInv = jacobian;
+
+    const __m128 velocity = Sums(_mm_mul_ps(n1, a.linear), _mm_mul_ps(r1, a.angular), _mm_mul_ps(n2, b.linear), _mm_mul_ps(r2, b.angular));
+    const btScalar relative = (Lane(velocity, 0) + Lane(velocity, 1)) + (Lane(velocity, 2) + Lane(velocity, 3));
+    const btScalar velocityError = btScalar(0) - relative * damping;  // no restitution
+    const btScalar penetrationImpulse = row.m_rhs * jacobian;
+    const btScalar velocityImpulse = velocityError * jacobian;
+    row.m_rhs = penetrationImpulse + velocityImpulse;
+    row.m_appliedImpulse = 0;
 }
 
 #else
@@ -262,5 +329,91 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     residual = ContactRows(contactRefs_, frictionRefs_, rollingRefs_, residual);
     return residual;
 }
+
+void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+#if !defined(__SSE2__)
+    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+#else
+    for (int j = 0; j < numConstraints; ++j) {
+        constraints[j]->buildJacobian();
+        constraints[j]->internalSetAppliedImpulse(0);
+    }
+    int totalRows = 0;
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* feedback = constraints[i]->getJointFeedback()) {
+            feedback->m_appliedForceBodyA.setZero();
+            feedback->m_appliedTorqueBodyA.setZero();
+            feedback->m_appliedForceBodyB.setZero();
+            feedback->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        totalRows += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+    int currentRow = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        const btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (info1.m_numConstraintRows) {
+            btTypedConstraint* constraint = constraints[i];
+            const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
+            const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, info1, a, b, info);
+        }
+        currentRow += info1.m_numConstraintRows;
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+void ConstraintSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint,
+                                    const btTypedConstraint::btConstraintInfo1& info1, int bodyA, int bodyB,
+                                    const btContactSolverInfo& info) {
+    const int iterations =
+        constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations() : info.m_numIterations;
+    if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+    const int count = info1.m_numConstraintRows;
+    for (int j = 0; j < count; ++j) {
+        btSolverConstraint& row = rows[j];
+        std::memset(static_cast<void*>(&row), 0, sizeof row);
+        row.m_lowerLimit = -SIMD_INFINITY;
+        row.m_upperLimit = SIMD_INFINITY;
+        row.m_solverBodyIdA = bodyA;
+        row.m_solverBodyIdB = bodyB;
+        row.m_overrideNumSolverIterations = iterations;
+    }
+
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    rows->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint->getInfo2(&info2);
+
+    const JointSide a(constraint->getRigidBodyA(), m_tmpSolverBodyPool[bodyA]);
+    const JointSide b(constraint->getRigidBodyB(), m_tmpSolverBodyPool[bodyB]);
+    const btScalar threshold = constraint->getBreakingImpulseThreshold();
+    for (int j = 0; j < count; ++j) {
+        rows[j].m_originalContactPoint = constraint;
+        FinishJointRow(rows[j], a, b, threshold, info2.m_damping);
+    }
+}
+#endif
 
 }  // namespace platform::physics
