@@ -23,14 +23,6 @@ Matrix4 Compose(const Vector3& p, const Quaternion& q, const Vector3& s) {
     m[3] = Vector4(p, 1.f);
     return m;
 }
-// a * b for two matrices whose bottom rows are (0, 0, 0, 1), term by term in the
-// order of the full product, so the result is the same to the last bit.
-Matrix4 AffineProduct(const Matrix4& a, const Matrix4& b) {
-    Matrix4 m;
-    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
-    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
-    return m;
-}
 }  // namespace
 
 Matrix4 Transform::localMatrix() const { return Compose(localPosition_, localRotation_, localScale_); }
@@ -49,18 +41,29 @@ void Transform::ScaleChanged() {
 
 void Transform::WorldValues(Matrix4& world, Vector3& position, Quaternion& rotation, Vector3& scale) const {
     // The same sums as walking the chain on every read, done once per change.
-    if (parent_) {
-        const Matrix4& p = parent_->world_;
-        world = AffineProduct(p, localMatrix());
-        position = Vector3(p * Vector4(localPosition_, 1.f));
-        rotation = glm::normalize(parent_->worldRotation_ * localRotation_);
-        scale = parent_->worldScale_ * localScale_;
-    } else {
+    if (!parent_) {
         world = localMatrix();
         position = localPosition_;
         rotation = localRotation_;
         scale = localScale_;
+        return;
     }
+    // parent × translate(p) × rotate(q) × scale(s) in one pass, each sum in the
+    // order of the full products (the local matrix, then the parent's times it)
+    // so every bit is as before; the position is the parent's matrix times the
+    // local position, summed as a matrix times a point is: (x + y) + (z + w).
+    const Matrix4& p = parent_->world_;
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    for (int j = 0; j < 3; ++j) {
+        const Vector3 c = r[j] * localScale_[j];
+        world[j] = p[0] * c.x + p[1] * c.y + p[2] * c.z;
+    }
+    const Vector4 xy = p[0] * localPosition_.x + p[1] * localPosition_.y;
+    const Vector4 z = p[2] * localPosition_.z;
+    world[3] = xy + z + p[3];
+    position = Vector3(xy + (z + p[3]));
+    rotation = glm::normalize(parent_->worldRotation_ * localRotation_);
+    scale = parent_->worldScale_ * localScale_;
 }
 
 void Transform::Refresh() const {

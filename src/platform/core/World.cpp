@@ -44,6 +44,7 @@ World::~World() {
     }
     objects_.clear();
     modules_.clear();
+    moduleFound_.clear();
     gCurrent = nullptr;
 }
 
@@ -510,7 +511,15 @@ void World::RunTimers() {
 
 // ---------------------------------------------------------------- modules
 
-void World::AddModule(std::unique_ptr<Module> module) { modules_.push_back(std::move(module)); }
+void World::AddModule(std::unique_ptr<Module> module) {
+    modules_.push_back(std::move(module));
+    moduleFound_.clear();
+}
+
+size_t World::NextModuleSlot() {
+    static size_t next = 0;
+    return next++;
+}
 
 void World::Fail(int exitCode, const std::string& message) {
     if (exitCode_ == 0) {

@@ -119,11 +119,23 @@ public:
 
     // ---- modules ----
     void AddModule(std::unique_ptr<Module> module);
+    // The first module of kind M, or null. Asked many times a frame (every touch
+    // read, every sound): the answer is kept per kind until a module is added.
     template <class M>
     M* Get() const {
-        for (auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
-        return nullptr;
+        const size_t slot = ModuleSlot<M>();
+        if (slot >= moduleFound_.size()) moduleFound_.resize(slot + 1);
+        FoundModule& found = moduleFound_[slot];
+        if (!found.known) {
+            found.module = nullptr;
+            for (auto& m : modules_)
+                if (M* t = dynamic_cast<M*>(m.get())) {
+                    found.module = t;
+                    break;
+                }
+            found.known = true;
+        }
+        return static_cast<M*>(found.module);
     }
 
     // Set by a module when the run cannot go on (a scene that failed to load at start).
@@ -166,6 +178,17 @@ private:
         static const size_t slot = NextKindSlot();
         return slot;
     }
+    // The same for module kinds asked for with Get: their place in moduleFound_.
+    static size_t NextModuleSlot();
+    template <class M>
+    static size_t ModuleSlot() {
+        static const size_t slot = NextModuleSlot();
+        return slot;
+    }
+    struct FoundModule {
+        bool known = false;
+        void* module = nullptr;  // an M*, for the kind of its slot
+    };
     std::unique_ptr<KindIndex> BuildIndex(size_t slot, bool (*is)(const Component*)) const;
     void Register(Component& c);
     void CreateComponent(Component& c);
@@ -210,6 +233,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Module>> modules_;
+    mutable std::vector<FoundModule> moduleFound_;  // by module slot; emptied when a module is added
     Clock clock_;
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;

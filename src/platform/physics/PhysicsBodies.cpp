@@ -66,6 +66,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     if (shape == &emptyShape)
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b.kinematic = rb.isKinematic;
+    dynamicDirty = true;
     b.gravity = rb.useGravity;
     b.layer = rb.gameObject().layer;
     ApplyDamping(b);
@@ -80,8 +81,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
 void PhysicsWorld::Impl::Unbuild(BodyState& b) {
     if (!b.body) return;
     b.stale = b.ownVelocity = false;
-    for (auto& js : joints)
-        if (js->constraint && (js->a == &b || js->b == &b)) RemoveConstraint(*js);
+    RemoveConstraints(b);
     Wake(b.body.get());
     if (!b.kinematic) {
         Access::Velocity(*b.rb) = Gl(b.body->getLinearVelocity());
@@ -181,6 +181,17 @@ void PhysicsWorld::Impl::SortOrder() {
         order.push_back(b.get());
     }
     std::stable_sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    dynamicDirty = true;
+}
+
+const std::vector<BodyState*>& PhysicsWorld::Impl::DynamicOrder() {
+    if (dynamicDirty) {
+        dynamicDirty = false;
+        dynamicOrder.clear();
+        for (BodyState* b : order)
+            if (!b->kinematic) dynamicOrder.push_back(b);
+    }
+    return dynamicOrder;
 }
 
 void PhysicsWorld::Impl::SyncBodies() {
@@ -194,6 +205,7 @@ void PhysicsWorld::Impl::SyncBodies() {
             if (b.stale) Flush(b);
             world.removeRigidBody(&body);
             b.kinematic = rb.isKinematic;
+            jointsToSync = dynamicDirty = true;
             ConfigureMotion(b);
             AddToWorld(b);
         }
@@ -221,9 +233,14 @@ void PhysicsWorld::Impl::SyncBodies() {
 
         Transform& t = rb.transform();
         if (b.kinematic) {
+            Access::PendingForce(rb) = Vector3(0);
+            // Parked and out of the step's per-body passes already: SyncKinematic would change nothing.
+            if (b.passedOver && b.Parked(t)) {
+                b.ownVelocity = false;
+                continue;
+            }
             // Once every dynamic body's reach for this step is known.
             kinematicToSync.push_back(&b);
-            Access::PendingForce(rb) = Vector3(0);
             continue;
         }
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
@@ -340,8 +357,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
     btRigidBody& body = *b.body;
     const Transform& t = b.rb->transform();
     // Asleep where its transform still is (a frozen dead part): nothing to take.
-    if (!b.stale && b.posed && !b.movingChildren && t.worldVersion() == b.poseVersion &&
-        body.getActivationState() == ISLAND_SLEEPING) {
+    if (b.Parked(t)) {
         b.ownVelocity = false;
         return;
     }
@@ -403,7 +419,7 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b) {
 
 void PhysicsWorld::Impl::WriteBack() {
     if (orderDirty) SortOrder();
-    for (BodyState* b : order) {
+    for (BodyState* b : DynamicOrder()) {
         if (b->kinematic || !b->body->isActive()) continue;
         const btTransform pose = b->ObjectPose(b->body->getWorldTransform());
         Transform& t = b->rb->transform();
@@ -423,6 +439,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     std::erase(dirtyBodies, b);
     std::erase(order, b);
+    dynamicDirty = true;
     std::erase(staleBodies, b);
     Access::State(rb) = nullptr;
     SwapRemove(bodies, b);

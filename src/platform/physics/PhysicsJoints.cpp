@@ -14,8 +14,18 @@ void PhysicsWorld::Impl::RemoveConstraint(JointState& js) {
         js.inWorld = false;
         js.constraint.reset();
     }
+    if (js.a) std::erase(js.a->joints, &js);
+    if (js.b) std::erase(js.b->joints, &js);
     js.a = js.b = nullptr;
     jointsPending = true;
+}
+
+void PhysicsWorld::Impl::RemoveConstraints(BodyState& b) {
+    // In the order of the world's joint list, as Bullet's constraint list is
+    // reordered by each removal and the solver takes them in that order.
+    while (!b.joints.empty())
+        RemoveConstraint(**std::min_element(b.joints.begin(), b.joints.end(),
+                                            [](const JointState* x, const JointState* y) { return x->index < y->index; }));
 }
 
 void PhysicsWorld::Impl::BuildJoints() {
@@ -88,12 +98,17 @@ void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     }
     js.a = a;
     js.b = b;
+    a->joints.push_back(&js);
+    if (b) b->joints.push_back(&js);
     js.inWorld = false;  // SyncJoints adds it once one side can move
+    jointsToSync = true;
 }
 
 void PhysicsWorld::Impl::SyncJoints() {
     // A joint between bodies that cannot move (a living fighter's kinematic limbs) stays
     // out of Bullet's world, so its islands and solver never look at it, until the ragdoll wakes.
+    if (!jointsToSync) return;
+    jointsToSync = false;
     for (auto& js : joints) {
         if (!js->constraint) continue;
         const bool live = (js->a && !js->a->kinematic) || (js->b && !js->b->kinematic);

@@ -194,8 +194,7 @@ bool PhysicsWorld::Impl::Rescale(ColliderState& cs) {
         cs.shape->calculateLocalInertia(1, b->unitInertia);
         ApplyCcd(*b);
         // Joints were built for the old size, as when the body is built anew.
-        for (auto& js : joints)
-            if (js->constraint && (js->a == b || js->b == b)) RemoveConstraint(*js);
+        RemoveConstraints(*b);
     } else {
         cs.stale = false;
         cs.lastPose = Pose(c.transform());

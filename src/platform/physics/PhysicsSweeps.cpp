@@ -39,7 +39,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
         }
     };
-    for (BodyState* b : order) {
+    for (BodyState* b : DynamicOrder()) {
         if (!b->ccd || b->kinematic || b->colliders.empty() || !b->body->isActive()) continue;
         btRigidBody& body = *b->body;
         const btTransform& from = b->stepStart;

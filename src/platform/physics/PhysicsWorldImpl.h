@@ -29,6 +29,7 @@ namespace platform {
 namespace detail {
 
 struct BodyState;
+struct JointState;
 
 struct ColliderState {
     Collider* c = nullptr;
@@ -101,6 +102,13 @@ struct BodyState {
     bool warnedMass = false;
     // Kinematic and asleep at the last step's start: out of QuietWorld's per-body list.
     bool passedOver = false;
+    // The built joints with this body on one side, so rebuilding it need not look at every joint.
+    std::vector<JointState*> joints;
+
+    // Kinematic, asleep, and where its transform still is (a frozen dead part): a step has nothing to take.
+    bool Parked(const Transform& t) const {
+        return !stale && posed && !movingChildren && t.worldVersion() == poseVersion && body->getActivationState() == ISLAND_SLEEPING;
+    }
 };
 
 struct JointState {
@@ -273,6 +281,9 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> dirtyColliders;
     std::vector<BodyState*> dirtyBodies;
     std::vector<BodyState*> order;  // built bodies, parents before children (write-back order)
+    // The dynamic bodies of `order`, in its order: what sweeps and writes back.
+    std::vector<BodyState*> dynamicOrder;
+    bool dynamicDirty = true;  // `order` or a body's kinematic flag changed since dynamicOrder was made
     // Kinematic bodies left behind in the last step (see BodyState::stale).
     std::vector<BodyState*> staleBodies;
     std::vector<ColliderState*> staleColliders;
@@ -287,6 +298,8 @@ struct PhysicsWorld::Impl {
     float lastStep = 0.02f;
     bool orderDirty = false;
     bool jointsPending = false;
+    // A joint was built or a body changed between kinematic and dynamic: which joints are in Bullet's world may change.
+    bool jointsToSync = false;
     // Collider pairs (lower id first) touching after the last step, sorted; and
     // those near but not touching, with their relative velocity when they came near.
     std::vector<PairKey> touching;
@@ -368,11 +381,13 @@ struct PhysicsWorld::Impl {
     void FlushStatic(ColliderState& cs);
     btVector3 KinematicVelocity(const BodyState& b, bool angular) const;
     void SortOrder();
+    const std::vector<BodyState*>& DynamicOrder();
     void Wake(const btCollisionObject* obj);
     void WakeOverlapping(const btCollisionObject& obj);
     void BuildJoints();
     void BuildJoint(JointState& js);
     void RemoveConstraint(JointState& js);
+    void RemoveConstraints(BodyState& b);
 
     // ---- the step ----
     void CheckColliders();

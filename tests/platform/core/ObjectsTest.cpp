@@ -144,6 +144,27 @@ TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
     EXPECT_EQ(FindObjectOfType<testing_support::LoudProbe>(), nullptr);
 }
 
+struct SomeModule : Module {};
+struct OtherModule : Module {};
+
+TEST(Find, ModuleLookupFollowsModulesAddedLater) {
+    TestWorld w;
+    // The answer is kept per kind: asked before the module exists, it must not stay null.
+    EXPECT_EQ(w.world().Get<SomeModule>(), nullptr);
+    auto first = std::make_unique<SomeModule>();
+    SomeModule* raw = first.get();
+    w.world().AddModule(std::move(first));
+    EXPECT_EQ(w.world().Get<SomeModule>(), raw);
+    EXPECT_EQ(w.world().Get<OtherModule>(), nullptr);
+    // A second of the same kind does not replace the first; another kind is found once added.
+    w.world().AddModule(std::make_unique<SomeModule>());
+    auto other = std::make_unique<OtherModule>();
+    OtherModule* otherRaw = other.get();
+    w.world().AddModule(std::move(other));
+    EXPECT_EQ(w.world().Get<SomeModule>(), raw);
+    EXPECT_EQ(w.world().Get<OtherModule>(), otherRaw);
+}
+
 TEST(TransformHierarchy, EulerAnglesReadBackInRange) {
     TestWorld w;
     GameObject* go = w.world().CreateObject();
