@@ -159,6 +159,24 @@ SOLVER_INLINE void FinishJointRow(btSolverConstraint& row, const JointSide& a, c
     row.m_appliedImpulse = 0;
 }
 
+SOLVER_INLINE void FinishJointRows(btSolverConstraint* rows, int count, btTypedConstraint* constraint, const btSolverBody& bodyA,
+                                   const btSolverBody& bodyB, btScalar damping) {
+    const JointSide a(constraint->getRigidBodyA(), bodyA);
+    const JointSide b(constraint->getRigidBodyB(), bodyB);
+    const btScalar threshold = constraint->getBreakingImpulseThreshold();
+    for (int j = 0; j < count; ++j) {
+        rows[j].m_originalContactPoint = constraint;
+        FinishJointRow(rows[j], a, b, threshold, damping);
+    }
+}
+
+#if SOLVER_HAS_WIDE
+SOLVER_WIDE void FinishJointRowsWide(btSolverConstraint* rows, int count, btTypedConstraint* constraint, const btSolverBody& bodyA,
+                                     const btSolverBody& bodyB, btScalar damping) {
+    FinishJointRows(rows, count, constraint, bodyA, bodyB, damping);
+}
+#endif
+
 #else
 
 // Without SSE: Bullet's scalar row, written out.
@@ -406,13 +424,13 @@ void ConstraintSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint*
     info2.m_numIterations = info.m_numIterations;
     constraint->getInfo2(&info2);
 
-    const JointSide a(constraint->getRigidBodyA(), m_tmpSolverBodyPool[bodyA]);
-    const JointSide b(constraint->getRigidBodyB(), m_tmpSolverBodyPool[bodyB]);
-    const btScalar threshold = constraint->getBreakingImpulseThreshold();
-    for (int j = 0; j < count; ++j) {
-        rows[j].m_originalContactPoint = constraint;
-        FinishJointRow(rows[j], a, b, threshold, info2.m_damping);
+#if SOLVER_HAS_WIDE
+    if (wide_) {
+        FinishJointRowsWide(rows, count, constraint, m_tmpSolverBodyPool[bodyA], m_tmpSolverBodyPool[bodyB], info2.m_damping);
+        return;
     }
+#endif
+    FinishJointRows(rows, count, constraint, m_tmpSolverBodyPool[bodyA], m_tmpSolverBodyPool[bodyB], info2.m_damping);
 }
 #endif
 
