@@ -13,9 +13,11 @@
 #define SOLVER_HAS_WIDE 1
 #define SOLVER_WIDE __attribute__((target("avx")))
 #define SOLVER_INLINE inline __attribute__((always_inline))
+#define SOLVER_LAMBDA_INLINE __attribute__((always_inline))
 #else
 #define SOLVER_HAS_WIDE 0
 #define SOLVER_INLINE inline
+#define SOLVER_LAMBDA_INLINE
 #endif
 
 namespace platform::physics {
@@ -59,15 +61,34 @@ SOLVER_INLINE __m128 Xyz(__m128 v) {
     return _mm_and_ps(v, mask);
 }
 
-// A row, returning the impulse it applied: the four dot products of its Jacobian with the bodies' velocity
-// changes, each summed as Bullet sums one, (x + y) + z, side by side in lanes.
+// The velocity changes of a row's two bodies, kept in registers over a run of
+// rows on the same pair.
+struct Velocities {
+    __m128 linA, angA, linB, angB;
+};
+
+SOLVER_INLINE Velocities LoadPair(const btSolverBody& a, const btSolverBody& b) {
+    return {Load(a.m_deltaLinearVelocity), Load(a.m_deltaAngularVelocity), Load(b.m_deltaLinearVelocity),
+            Load(b.m_deltaAngularVelocity)};
+}
+
+// B last: when A and B are one body, B's are the ones with every change.
+SOLVER_INLINE void StorePair(btSolverBody& a, btSolverBody& b, const Velocities& v) {
+    Store(a.m_deltaLinearVelocity, v.linA);
+    Store(a.m_deltaAngularVelocity, v.angA);
+    Store(b.m_deltaLinearVelocity, v.linB);
+    Store(b.m_deltaAngularVelocity, v.angB);
+}
+
+// A row, returning the impulse it applied: the four dot products of its
+// Jacobian with the bodies' velocity changes, each summed as Bullet sums one,
+// (x + y) + z, side by side in lanes.
 template <bool upper>
-SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c, Velocities& v) {
     const __m128 n1 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal);
     const __m128 n2 = Load(c.m_contactNormal2), r2 = Load(c.m_relpos2CrossNormal);
-    const __m128 linA = Load(a.m_deltaLinearVelocity), angA = Load(a.m_deltaAngularVelocity);
-    const __m128 p0 = _mm_mul_ps(n1, linA), p1 = _mm_mul_ps(r1, angA);
-    const __m128 p2 = _mm_mul_ps(n2, Load(b.m_deltaLinearVelocity)), p3 = _mm_mul_ps(r2, Load(b.m_deltaAngularVelocity));
+    const __m128 p0 = _mm_mul_ps(n1, v.linA), p1 = _mm_mul_ps(r1, v.angA);
+    const __m128 p2 = _mm_mul_ps(n2, v.linB), p3 = _mm_mul_ps(r2, v.angB);
     const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);  // x0 x1 y0 y1, x2 x3 y2 y3
     const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);  // z0 z1 . ., z2 z3 . .
     const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
@@ -82,15 +103,27 @@ SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConst
     if (a.m_originalBody) {
         const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n1, Load(a.m_invMass)), d), Load(a.m_linearFactor));
         const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(a.m_angularFactor), d), Load(c.m_angularComponentA));
-        Store(a.m_deltaLinearVelocity, _mm_add_ps(linA, Xyz(lin)));
-        Store(a.m_deltaAngularVelocity, _mm_add_ps(angA, Xyz(ang)));
+        v.linA = _mm_add_ps(v.linA, Xyz(lin));
+        v.angA = _mm_add_ps(v.angA, Xyz(ang));
+        if (&a == &b) {  // Bullet's B reads the body again, A's change in it
+            v.linB = v.linA;
+            v.angB = v.angA;
+        }
     }
-    if (b.m_originalBody) {  // read again: A and B may be one body
+    if (b.m_originalBody) {
         const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n2, Load(b.m_invMass)), d), Load(b.m_linearFactor));
         const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(b.m_angularFactor), d), Load(c.m_angularComponentB));
-        Store(b.m_deltaLinearVelocity, _mm_add_ps(Load(b.m_deltaLinearVelocity), Xyz(lin)));
-        Store(b.m_deltaAngularVelocity, _mm_add_ps(Load(b.m_deltaAngularVelocity), Xyz(ang)));
+        v.linB = _mm_add_ps(v.linB, Xyz(lin));
+        v.angB = _mm_add_ps(v.angB, Xyz(ang));
     }
+    return deltaImpulse;
+}
+
+template <bool upper>
+SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    Velocities v = LoadPair(a, b);
+    const btScalar deltaImpulse = RowIn<upper>(a, b, c, v);
+    StorePair(a, b, v);
     return deltaImpulse;
 }
 
@@ -179,19 +212,51 @@ SOLVER_WIDE void FinishJointRowsWide(btSolverConstraint* rows, int count, btType
 
 #else
 
-// Without SSE: Bullet's scalar row, written out.
+// Without SSE: Bullet's scalar row, written out (its internalApplyImpulse on
+// the velocity changes held aside).
+struct Velocities {
+    btVector3 linA, angA, linB, angB;
+};
+
+SOLVER_INLINE Velocities LoadPair(const btSolverBody& a, const btSolverBody& b) {
+    return {a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity, b.m_deltaAngularVelocity};
+}
+
+SOLVER_INLINE void StorePair(btSolverBody& a, btSolverBody& b, const Velocities& v) {
+    a.m_deltaLinearVelocity = v.linA;
+    a.m_deltaAngularVelocity = v.angA;
+    b.m_deltaLinearVelocity = v.linB;
+    b.m_deltaAngularVelocity = v.angB;
+}
+
 template <bool upper>
-SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c, Velocities& v) {
     btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
-    const btScalar dv1 = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                         c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
-    const btScalar dv2 = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                         c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+    const btScalar dv1 = c.m_contactNormal1.dot(v.linA) + c.m_relpos1CrossNormal.dot(v.angA);
+    const btScalar dv2 = c.m_contactNormal2.dot(v.linB) + c.m_relpos2CrossNormal.dot(v.angB);
     deltaImpulse -= dv1 * c.m_jacDiagABInv;
     deltaImpulse -= dv2 * c.m_jacDiagABInv;
     deltaImpulse = Clamp(c, deltaImpulse, upper);
-    a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
-    b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
+    if (a.m_originalBody) {
+        v.linA += c.m_contactNormal1 * a.m_invMass * deltaImpulse * a.m_linearFactor;
+        v.angA += c.m_angularComponentA * (deltaImpulse * a.m_angularFactor);
+        if (&a == &b) {
+            v.linB = v.linA;
+            v.angB = v.angA;
+        }
+    }
+    if (b.m_originalBody) {
+        v.linB += c.m_contactNormal2 * b.m_invMass * deltaImpulse * b.m_linearFactor;
+        v.angB += c.m_angularComponentB * (deltaImpulse * b.m_angularFactor);
+    }
+    return deltaImpulse;
+}
+
+template <bool upper>
+SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    Velocities v = LoadPair(a, b);
+    const btScalar deltaImpulse = RowIn<upper>(a, b, c, v);
+    StorePair(a, b, v);
     return deltaImpulse;
 }
 
@@ -199,34 +264,46 @@ SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConst
 
 using RowRef = ConstraintSolver::RowRef;
 
+// Rows one after another on the same pair of bodies (a joint's, a contact's
+// points) keep the bodies' velocity changes in registers between them.
+template <class Each>
+SOLVER_INLINE void Runs(const std::vector<RowRef>& refs, Each each) {
+    for (const RowRef *r = refs.data(), *end = r + refs.size(); r != end;) {
+        btSolverBody &a = *r->a, &b = *r->b;
+        Velocities v = LoadPair(a, b);
+        for (; r != end && r->a == &a && r->b == &b; ++r) each(*r, a, b, v);
+        StorePair(a, b, v);
+    }
+}
+
 SOLVER_INLINE btScalar JointRows(const std::vector<RowRef>& joints, int iteration, btScalar residual) {
-    for (const RowRef& r : joints) {
+    Runs(joints, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
         if (iteration < r.row->m_overrideNumSolverIterations) {
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+            const btScalar left = Residual(RowIn<true>(a, b, *r.row, v), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
-    }
+    });
     return residual;
 }
 
 // The contacts, then their friction bounded by each contact's impulse, then their rolling friction.
 SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
                                    const std::vector<RowRef>& rolling, btScalar residual) {
-    for (const RowRef& r : contacts) {
-        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+    Runs(contacts, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
+        const btScalar left = Residual(RowIn<false>(a, b, *r.row, v), r.inverseDiagonal);
         residual = Larger(residual, left * left);
-    }
-    for (const RowRef& r : friction) {
+    });
+    Runs(friction, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
         const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
             btSolverConstraint& c = *r.row;
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            const btScalar left = Residual(RowIn<true>(a, b, c, v), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
-    }
-    for (const RowRef& r : rolling) {
+    });
+    Runs(rolling, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
         const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
             btSolverConstraint& c = *r.row;
@@ -234,10 +311,10 @@ SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const st
             if (magnitude > c.m_friction) magnitude = c.m_friction;
             c.m_lowerLimit = -magnitude;
             c.m_upperLimit = magnitude;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
+            const btScalar left = Residual(RowIn<true>(a, b, c, v), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
-    }
+    });
     return residual;
 }
 
