@@ -80,11 +80,30 @@ SOLVER_INLINE void StorePair(btSolverBody& a, btSolverBody& b, const Velocities&
     Store(b.m_deltaAngularVelocity, v.angB);
 }
 
+// What a row's impulse is scaled by on a side: the body's inverse mass and
+// factors, the same for every row on it. The factors' fourth lanes are
+// cleared, so what a row adds to a velocity has a zero there.
+struct Scale {
+    __m128 inverseMass, linear, angular;
+};
+
+SOLVER_INLINE Scale LoadScale(const btSolverBody& body) {
+    return {Load(body.m_invMass), Xyz(Load(body.m_linearFactor)), Xyz(Load(body.m_angularFactor))};
+}
+
+struct Scales {
+    Scale a, b;
+};
+
+SOLVER_INLINE Scales LoadScales(const btSolverBody& a, const btSolverBody& b) { return {LoadScale(a), LoadScale(b)}; }
+
 // A row, returning the impulse it applied: the four dot products of its
 // Jacobian with the bodies' velocity changes, each summed as Bullet sums one,
-// (x + y) + z, side by side in lanes.
-template <bool upper>
-SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c, Velocities& v) {
+// (x + y) + z, side by side in lanes. `held`: the scales are in `k`, else read
+// from the bodies that move.
+template <bool upper, bool held = true>
+SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const Scales& k, const btSolverConstraint& c,
+                             Velocities& v) {
     const __m128 n1 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal);
     const __m128 n2 = Load(c.m_contactNormal2), r2 = Load(c.m_relpos2CrossNormal);
     const __m128 p0 = _mm_mul_ps(n1, v.linA), p1 = _mm_mul_ps(r1, v.angA);
@@ -101,20 +120,18 @@ SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const
 
     const __m128 d = _mm_set1_ps(deltaImpulse);
     if (a.m_originalBody) {
-        const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n1, Load(a.m_invMass)), d), Load(a.m_linearFactor));
-        const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(a.m_angularFactor), d), Load(c.m_angularComponentA));
-        v.linA = _mm_add_ps(v.linA, Xyz(lin));
-        v.angA = _mm_add_ps(v.angA, Xyz(ang));
+        const Scale s = held ? k.a : LoadScale(a);
+        v.linA = _mm_add_ps(v.linA, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n1, s.inverseMass), d), s.linear));
+        v.angA = _mm_add_ps(v.angA, _mm_mul_ps(_mm_mul_ps(s.angular, d), Load(c.m_angularComponentA)));
         if (&a == &b) {  // Bullet's B reads the body again, A's change in it
             v.linB = v.linA;
             v.angB = v.angA;
         }
     }
     if (b.m_originalBody) {
-        const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n2, Load(b.m_invMass)), d), Load(b.m_linearFactor));
-        const __m128 ang = _mm_mul_ps(_mm_mul_ps(Load(b.m_angularFactor), d), Load(c.m_angularComponentB));
-        v.linB = _mm_add_ps(v.linB, Xyz(lin));
-        v.angB = _mm_add_ps(v.angB, Xyz(ang));
+        const Scale s = held ? k.b : LoadScale(b);
+        v.linB = _mm_add_ps(v.linB, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(n2, s.inverseMass), d), s.linear));
+        v.angB = _mm_add_ps(v.angB, _mm_mul_ps(_mm_mul_ps(s.angular, d), Load(c.m_angularComponentB)));
     }
     return deltaImpulse;
 }
@@ -122,8 +139,15 @@ SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const
 template <bool upper>
 SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     Velocities v = LoadPair(a, b);
-    const btScalar deltaImpulse = RowIn<upper>(a, b, c, v);
-    StorePair(a, b, v);
+    const btScalar deltaImpulse = RowIn<upper, false>(a, b, Scales{}, c, v);
+    if (a.m_originalBody) {  // only what moves changed
+        Store(a.m_deltaLinearVelocity, v.linA);
+        Store(a.m_deltaAngularVelocity, v.angA);
+    }
+    if (b.m_originalBody) {
+        Store(b.m_deltaLinearVelocity, v.linB);
+        Store(b.m_deltaAngularVelocity, v.angB);
+    }
     return deltaImpulse;
 }
 
@@ -229,8 +253,12 @@ SOLVER_INLINE void StorePair(btSolverBody& a, btSolverBody& b, const Velocities&
     b.m_deltaAngularVelocity = v.angB;
 }
 
+struct Scales {};
+SOLVER_INLINE Scales LoadScales(const btSolverBody&, const btSolverBody&) { return {}; }
+
 template <bool upper>
-SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c, Velocities& v) {
+SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const Scales&, const btSolverConstraint& c,
+                             Velocities& v) {
     btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
     const btScalar dv1 = c.m_contactNormal1.dot(v.linA) + c.m_relpos1CrossNormal.dot(v.angA);
     const btScalar dv2 = c.m_contactNormal2.dot(v.linB) + c.m_relpos2CrossNormal.dot(v.angB);
@@ -255,7 +283,7 @@ SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const
 template <bool upper>
 SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     Velocities v = LoadPair(a, b);
-    const btScalar deltaImpulse = RowIn<upper>(a, b, c, v);
+    const btScalar deltaImpulse = RowIn<upper>(a, b, Scales{}, c, v);
     StorePair(a, b, v);
     return deltaImpulse;
 }
@@ -264,22 +292,24 @@ SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConst
 
 using RowRef = ConstraintSolver::RowRef;
 
-// Rows one after another on the same pair of bodies (a joint's, a contact's
-// points) keep the bodies' velocity changes in registers between them.
+// Rows one after another on the same pair of bodies (a joint's five or six)
+// keep the bodies' velocity changes in registers between them. (A contact has
+// one to four points, too few to gain by it.)
 template <class Each>
 SOLVER_INLINE void Runs(const std::vector<RowRef>& refs, Each each) {
     for (const RowRef *r = refs.data(), *end = r + refs.size(); r != end;) {
         btSolverBody &a = *r->a, &b = *r->b;
+        const Scales k = LoadScales(a, b);
         Velocities v = LoadPair(a, b);
-        for (; r != end && r->a == &a && r->b == &b; ++r) each(*r, a, b, v);
+        for (; r != end && r->a == &a && r->b == &b; ++r) each(*r, a, b, k, v);
         StorePair(a, b, v);
     }
 }
 
 SOLVER_INLINE btScalar JointRows(const std::vector<RowRef>& joints, int iteration, btScalar residual) {
-    Runs(joints, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
+    Runs(joints, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, const Scales& k, Velocities& v) SOLVER_LAMBDA_INLINE {
         if (iteration < r.row->m_overrideNumSolverIterations) {
-            const btScalar left = Residual(RowIn<true>(a, b, *r.row, v), r.inverseDiagonal);
+            const btScalar left = Residual(RowIn<true>(a, b, k, *r.row, v), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
     });
@@ -289,21 +319,21 @@ SOLVER_INLINE btScalar JointRows(const std::vector<RowRef>& joints, int iteratio
 // The contacts, then their friction bounded by each contact's impulse, then their rolling friction.
 SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
                                    const std::vector<RowRef>& rolling, btScalar residual) {
-    Runs(contacts, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
-        const btScalar left = Residual(RowIn<false>(a, b, *r.row, v), r.inverseDiagonal);
+    for (const RowRef& r : contacts) {
+        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
         residual = Larger(residual, left * left);
-    });
-    Runs(friction, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
+    }
+    for (const RowRef& r : friction) {
         const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
             btSolverConstraint& c = *r.row;
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            const btScalar left = Residual(RowIn<true>(a, b, c, v), r.inverseDiagonal);
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
-    });
-    Runs(rolling, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, Velocities& v) SOLVER_LAMBDA_INLINE {
+    }
+    for (const RowRef& r : rolling) {
         const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
             btSolverConstraint& c = *r.row;
@@ -311,10 +341,10 @@ SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const st
             if (magnitude > c.m_friction) magnitude = c.m_friction;
             c.m_lowerLimit = -magnitude;
             c.m_upperLimit = magnitude;
-            const btScalar left = Residual(RowIn<true>(a, b, c, v), r.inverseDiagonal);
+            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
             residual = Larger(residual, left * left);
         }
-    });
+    }
     return residual;
 }
 
