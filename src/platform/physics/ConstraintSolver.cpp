@@ -442,8 +442,8 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     for (int j = 0; j < numConstraints; ++j) {
         btTypedConstraint* constraint = constraints[j];
         if (!constraint->isEnabled()) continue;
-        const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
-        const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+        const int a = SolverBodyOf(constraint->getRigidBodyA(), info.m_timeStep);
+        const int b = SolverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
         constraint->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
     }
     ReferAll(-1);  // should that have added a solver body, the pool may have moved
@@ -487,8 +487,8 @@ void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numCon
         const btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
         if (info1.m_numConstraintRows) {
             btTypedConstraint* constraint = constraints[i];
-            const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
-            const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+            const int a = SolverBodyOf(constraint->getRigidBodyA(), info.m_timeStep);
+            const int b = SolverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
             ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, info1, a, b, info);
         }
         currentRow += info1.m_numConstraintRows;
