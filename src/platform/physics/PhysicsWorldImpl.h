@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
@@ -19,7 +20,6 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -249,7 +249,7 @@ private:
         const_cast<btVector3&>(body.getAngularVelocity()) *= DampingPower(body.getAngularDamping(), timeStep);
     }
     btScalar DampingPower(btScalar damping, btScalar timeStep) {
-        const uint32_t d = std::bit_cast<uint32_t>(damping), t = std::bit_cast<uint32_t>(timeStep);
+        const uint32_t d = math::Bits(damping), t = math::Bits(timeStep);
         for (const Power& p : powers_)
             if (p.damping == d && p.step == t) return p.power;
         if (powers_.size() == 16) powers_.clear();

@@ -4,11 +4,12 @@
 #include "platform/physics/ConstraintSolver.h"
 #include "support/BulletWorld.h"
 
+#include "platform/core/Math.h"
+
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -113,7 +114,7 @@ TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
         const btScalar mine = ours(bodies[0][0], oursB, rows[0]);
         const btScalar reference = theirs(bodies[1][0], theirsB, rows[1]);
 
-        ASSERT_EQ(std::bit_cast<uint32_t>(mine), std::bit_cast<uint32_t>(reference)) << "row " << i << ": residual";
+        ASSERT_EQ(platform::math::Bits(mine), platform::math::Bits(reference)) << "row " << i << ": residual";
         ASSERT_EQ(std::memcmp(&rows[0], &rows[1], sizeof rows[0]), 0) << "row " << i << ": the row's impulse";
         ASSERT_EQ(std::memcmp(bodies[0], bodies[1], sizeof bodies[0]), 0) << "row " << i << ": the bodies";
 
