@@ -26,6 +26,20 @@ void Offset(const Ref<GameObject>& bone, const Quaternion& by) {
     if (bone) bone->transform.SetLocalRotation(bone->transform.localRotation() * by);
 }
 
+// Offset(bone, inverse(applied)), skipped when nothing was applied and the bone holds
+// a rotation that this has already left unchanged.
+template <class Settled>
+void TakeOff(const Ref<GameObject>& bone, const Quaternion& applied, Settled& settled) {
+    Transform* t = bone ? &bone->transform : nullptr;
+    if (!t) return;
+    const bool none = math::SameBits(applied, Quaternion(1, 0, 0, 0));
+    const Quaternion before = t->localRotation();
+    if (none && settled.bone == t && math::SameBits(settled.rotation, before)) return;
+    t->SetLocalRotation(before * glm::inverse(applied));
+    if (none && math::SameBits(t->localRotation(), before)) settled = {t, before};
+    else settled = {};
+}
+
 }  // namespace
 
 void HitFlinch::OnStart() {
@@ -73,8 +87,8 @@ float HitFlinch::Weight() const {
 void HitFlinch::Undo() {
     // Undone only while the fighter lives: after death the ragdoll moves the bones and they keep their pose.
     if (character_ && !character_->isDead) {
-        Offset(body, glm::inverse(bodyApplied_));
-        Offset(head, glm::inverse(headApplied_));
+        TakeOff(body, bodyApplied_, bodySettled_);
+        TakeOff(head, headApplied_, headSettled_);
     }
     bodyApplied_ = headApplied_ = Quaternion(1, 0, 0, 0);
 }

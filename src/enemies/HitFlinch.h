@@ -42,6 +42,14 @@ private:
     float side_ = -1;  // +1 or -1: the way this flinch sways
     platform::Quaternion bodyApplied_{1, 0, 0, 0};
     platform::Quaternion headApplied_{1, 0, 0, 0};
+    // Taking no flinch off (the offset is the identity) still sets the bone to its
+    // rotation times it, normalised. A rotation that came back unchanged from that
+    // comes back unchanged again: held, it is not worked out each frame.
+    struct Settled {
+        const platform::Transform* bone = nullptr;
+        platform::Quaternion rotation;
+    };
+    Settled bodySettled_, headSettled_;
 
     // 0 .. 1 .. 0 over the flinch: a quick snap, a slower settle.
     float Weight() const;

@@ -306,6 +306,29 @@ TEST(EnemyDraw, StunAndLaughFreezeTheDrawWhereItIsAndItResumes) {
     }
 }
 
+TEST(EnemyDraw, TheSpineBendIsLaidAgainWhenTheBoneWasTurnedAway) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene(FromTemplate("E", "goblin", "[0, 0, 15]"))), "");
+    Enemy& e = EnemyAt(w, "E");
+    Record(e);
+    ASSERT_TRUE(e.spineRotationY);
+    platform::Transform& bone = e.spineRotationY->transform;
+    // Frames whose aim angle stays as it was: the bend kept from the frame before
+    // must not hide a bone turned away meanwhile.
+    int checked = 0;
+    for (int frame = 0; frame < 600 && checked < 3; ++frame) {
+        const float angle = e.aimAngle();
+        const Quaternion bent = bone.localRotation();
+        const bool turnAway = e.attacking() && frame % 2 == 0;
+        if (turnAway) bone.SetLocalEulerAngles({33, 0, 0});
+        w.Frames(1);
+        if (!turnAway || e.aimAngle() != angle || !e.attacking()) continue;
+        EXPECT_EQ(bone.localRotation(), bent) << "frame " << frame;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
 TEST(EnemyDraw, TheLaughPlaysItsClipAndAVariantSound) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene(FromTemplate("E", "goblin", "[0, 0, 15]"))), "");
