@@ -74,6 +74,24 @@ TEST(Bodies, KinematicBodiesIgnoreForcesAndDragSlowsExponentially) {
     EXPECT_NEAR(d.velocity().z, 4 * std::exp(-1.f), 0.01f);
 }
 
+// Mass and drag changed while a body is kinematic (a hit zone) hold once it turns dynamic.
+TEST(Bodies, MassAndDragSetWhileKinematicHoldOnceDynamic) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "K", "components": [{"type": "SphereCollider"},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]}]})"), "");
+    Rigidbody& k = BodyOf(w, "K");
+    w.world().Frame(kStep);
+    k.mass = 4;
+    k.drag = 1;
+    for (int i = 0; i < 3; ++i) w.world().Frame(kStep);
+    k.isKinematic = false;
+    k.SetVelocity({0, 0, 4});
+    k.AddForce({8, 0, 0});  // over one step: 8 / 4 × step
+    for (int i = 0; i < 50; ++i) w.world().Frame(kStep);
+    EXPECT_NEAR(k.velocity().z, 4 * std::exp(-1.f), 0.01f);
+    EXPECT_NEAR(k.velocity().x, 2 * kStep * std::exp(-1.f), 0.002f);
+}
+
 // Bullet takes mass 0 for "never moves"; a body with a bad mass in data still falls, with a warning.
 TEST(Bodies, AMassNotAboveZeroStillGivesAFallingBody) {
     TestWorld w;
