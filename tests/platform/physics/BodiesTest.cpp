@@ -157,6 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{"ArrowStaticWall", kArrow, "", 3.3f}, FastCase{"ArrowKinematicWall", kArrow, kKinematic, 3.43f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long body turning fast while it flies is swept with its turn: its end swings
+// into a wall its flight alone would not reach in the step, and it stops there.
+TEST(Bodies, AFastTurningBodyIsSweptWithItsTurn) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Wall", "position": [0, 0, 0.75], "components": [{"type": "BoxCollider", "size": [4, 4, 0.05]}]},
+        {"name": "Shot", "components": [{"type": "CapsuleCollider", "radius": 0.02, "height": 0.84, "axis": "X"},
+            {"type": "Rigidbody", "mass": 0.1, "useGravity": false, "angularDrag": 0, "collisionDetectionMode": "Continuous"}]}]})"),
+              "");
+    Rigidbody& shot = BodyOf(w, "Shot");
+    shot.SetVelocity({0, 0, 25});     // 0.5 a step: its middle ends 0.225 short of the wall
+    shot.SetAngularVelocity({0, 60, 0});  // 1.2 radians a step: an end swings 0.37 ahead of the middle
+    w.world().Frame(kStep);
+    EXPECT_LT(w.Find("Shot")->transform.position().z, 0.45f) << "stopped where its end first met the wall";
+}
+
 // ---------------------------------------------------------------- hierarchies
 
 // A hit zone: kinematic while its animated fighter moves it, then a free body
