@@ -100,7 +100,13 @@ void Player::Face(const Vector3& point) {
     // The fallen archer does not turn to the next target: its body lies where it fell.
     if (!spineRotationX || isDead) return;
     platform::Transform& root = spineRotationX->transform.root();
-    root.LookAt(point, Vector3(0, 1, 0));
+    const Vector3 from = root.position();
+    if (lastTurn.root != &root || !SameBits(lastTurn.from, from) || !SameBits(lastTurn.point, point)) {
+        const Vector3 dir = point - from;
+        lastTurn = {&root, from, point, !(glm::dot(dir, dir) < 1e-12f), platform::math::LookRotation(dir, Vector3(0, 1, 0))};
+    }
+    // The root has no parent: its turn is set as LookAt sets it.
+    if (lastTurn.turns) root.SetRotation(lastTurn.look);
     const platform::Quaternion rotation = root.localRotation();
     if (!facingAngles.valid || !SameBits(rotation, facingAngles.rotation))
         facingAngles = {true, rotation, root.localEulerAngles()};

@@ -69,6 +69,15 @@ private:
         platform::Quaternion rotation;
         platform::Vector3 angles{0, 0, 0};
     } facingAngles;
+    // The last turn toward a point, as Transform::LookAt works it out: from the same
+    // place to the same point it is the same turn (the facing laid back each frame
+    // from its angles differs from it in the last bits, so it is set again).
+    struct Facing {
+        const platform::Transform* root = nullptr;
+        platform::Vector3 from{0, 0, 0}, point{0, 0, 0};
+        bool turns = false;  // false: the point is where it stands, and it keeps its turn
+        platform::Quaternion look;
+    } lastTurn;
     struct SpinePitch {
         const platform::Transform* bone = nullptr;
         float pitch = 0;

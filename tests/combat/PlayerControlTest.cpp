@@ -313,6 +313,15 @@ TEST(Player, ChangeFacesTheTargetAndAimsAtItsLastBodyPart) {
     root.SetLocalEulerAngles({0, 200, 0});
     r.w.Frames(1);
     EXPECT_NEAR(root.eulerAngles().y, 45, 1e-3f);
+    // The same target again after being turned away, or from another place: turned afresh each time.
+    root.SetLocalEulerAngles({0, 200, 0});
+    r.player->Change(dummy);
+    EXPECT_NEAR(root.eulerAngles().y, 45, 1e-3f);
+    const Vector3 home = root.position();
+    root.SetPosition(home + Vector3(10, 0, 0));
+    r.player->Change(dummy);
+    EXPECT_NEAR(root.eulerAngles().y, 315, 1e-3f);
+    root.SetPosition(home);
 
     // A fighter without a Body entry keeps the old target.
     dummy->CharacterBodies.clear();

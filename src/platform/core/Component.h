@@ -39,6 +39,10 @@ public:
     virtual void OnPhysicsStep() { lacks_ |= kLacksPhysicsStep; }
     virtual void OnContact(const Contact&) {}
     virtual void OnDestroy() {}
+    // True for the kinds an interface layout looks up along a chain of parents
+    // (rectangles, canvases, lists, upright placements): gaining or losing one
+    // counts as an interface change (GameObject::interfaceVersion()).
+    virtual bool LaysOutInterface() const { return false; }
 
     // Starts a timed routine owned by this component; it runs to its first wait at once.
     void StartRoutine(Routine routine);

@@ -18,10 +18,19 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     components_.push_back(std::move(component));
     StructureChanged();
+    if (c.LaysOutInterface()) InterfaceChanged();
     if (world_) {
         world_->Register(c);
         if (activeInHierarchy_) world_->CreateComponent(c);
     }
+}
+
+bool GameObject::HoldsInterface() const {
+    for (const auto& c : components_)
+        if (!c->removed_ && c->LaysOutInterface()) return true;
+    for (const Transform* child : transform.children())
+        if (child->gameObject().HoldsInterface()) return true;
+    return false;
 }
 
 void GameObject::SetActive(bool shown) {

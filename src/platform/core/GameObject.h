@@ -93,6 +93,11 @@ public:
     // a reader that looked components up along a chain of parents and kept what it
     // found knows, while this stays the same, that a new look would find the same.
     static uint64_t structureVersion() { return structureVersion_; }
+    // The same for interface look-ups alone: counts up when a component that lays out
+    // an interface (Component::LaysOutInterface) is gained or lost anywhere, or an
+    // object with one in its subtree changes parent. Fighters' bones gaining bodies
+    // as they fall leave the interface's look-ups as they were.
+    static uint64_t interfaceVersion() { return interfaceVersion_; }
 
 private:
     friend class World;
@@ -109,7 +114,11 @@ private:
     void HierarchyChanged();
     void RefreshShown(bool parentShown);
     static void StructureChanged() { ++structureVersion_; }
+    static void InterfaceChanged() { ++interfaceVersion_; }
+    // Whether this object or one below it holds a component that lays out an interface.
+    bool HoldsInterface() const;
     static inline uint64_t structureVersion_ = 1;
+    static inline uint64_t interfaceVersion_ = 1;
 
     std::vector<std::unique_ptr<Component>> components_;
     World* world_ = nullptr;

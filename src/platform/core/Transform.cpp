@@ -201,6 +201,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     localDirty_ = true;
     if (parent_) parent_->children_.push_back(this);
     GameObject::StructureChanged();
+    if (owner_.HoldsInterface()) GameObject::InterfaceChanged();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);

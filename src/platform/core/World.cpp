@@ -184,6 +184,7 @@ void World::RemoveComponent(Component& c) {
     c.MarkDestroyed();
     c.removed_ = true;
     GameObject::StructureChanged();
+    if (c.LaysOutInterface()) GameObject::InterfaceChanged();
     needsCompact_ = true;
     for (auto& m : modules_) m->ComponentRemoved(c);
 }

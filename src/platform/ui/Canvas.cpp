@@ -38,8 +38,8 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::KeepUp() const {
-    if (kept_.structure == GameObject::structureVersion()) return;
-    kept_.structure = GameObject::structureVersion();
+    if (kept_.structure == GameObject::interfaceVersion()) return;
+    kept_.structure = GameObject::interfaceVersion();
     kept_.valid = false;
     kept_.root = const_cast<Canvas*>(this);
     for (Transform* t = transform().parent(); t; t = t->parent())

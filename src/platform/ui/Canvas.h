@@ -17,6 +17,7 @@ class ScreenRect;
 
 class Canvas : public Component {
 public:
+    bool LaysOutInterface() const override { return true; }
     // Screen canvases draw (and take taps) in this order, higher on top; ties go by hierarchy order.
     int sortingOrder = 0;
     // Lies in the object's plane in the 3D scene instead of covering the screen.

@@ -24,6 +24,8 @@ public:
     // A child that would pass the container's far edge starts a new line beside the
     // last (below it for a horizontal list), `spacing` apart: a grid on a narrow screen.
     bool wrap = false;
+
+    bool LaysOutInterface() const override { return true; }
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 
 class PortraitRect : public Component {
 public:
+    bool LaysOutInterface() const override { return true; }
     static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
 
     Vector2 anchorMin{kUnset, kUnset};

@@ -108,7 +108,7 @@ UiLayout WholeScreen() {
 void ScreenRect::LookUp() const {
     Kept& k = kept_;
     const GameObject& go = gameObject();
-    k.structure = GameObject::structureVersion();
+    k.structure = GameObject::interfaceVersion();
     k.valid = false;
     const Canvas* own = go.GetComponent<Canvas>();
     k.ownRoot = own && own->isRootCanvas() ? own : nullptr;

@@ -30,6 +30,7 @@ class PortraitRect;
 
 class ScreenRect : public Component {
 public:
+    bool LaysOutInterface() const override { return true; }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -57,7 +58,8 @@ public:
 
     // The layout in force, which everything above reads. The HUD asks for it many
     // times a frame, so it is kept: the components along the chain are looked up
-    // again when any object gains or loses a component or a parent, and the rest
+    // again when any object gains or loses one of them or an interface changes
+    // parent (GameObject::interfaceVersion()), and the rest
     // is worked out again when this rectangle's values, its PortraitRect's, its
     // object's scale or turn, the screen's size or the parent's layout differ
     // from what it was worked out from.
@@ -69,7 +71,7 @@ private:
     static constexpr size_t kInputs = 31;
     using Inputs = std::array<uint32_t, kInputs>;  // the values compared, as bits (a NaN equals itself)
     struct Kept {
-        uint64_t structure = 0;                  // GameObject::structureVersion() of the look-ups; 0: none yet
+        uint64_t structure = 0;                  // GameObject::interfaceVersion() of the look-ups; 0: none yet
         const Canvas* ownRoot = nullptr;         // this object's canvas, when it is a root one
         const PortraitRect* portrait = nullptr;
         const ListLayout* list = nullptr;        // the parent's
@@ -90,7 +92,7 @@ private:
     };
     void LookUp() const;
     void KeepUp() const {
-        if (kept_.structure != GameObject::structureVersion()) LookUp();
+        if (kept_.structure != GameObject::interfaceVersion()) LookUp();
     }
     Inputs Gather() const;
     UiLayout parentLayout(uint64_t& stamp) const;

@@ -320,7 +320,9 @@ TEST(Layout, TemplateCopiesKeepTheirOwnBindingsAndCanBePlacedOnScreen) {
 // before (and are kept), once to a fresh copy read only afterwards: every rectangle and canvas
 // must come out the same, to the bit.
 TEST(Layout, KeptLayoutsFollowEveryChangeTheyComeFrom) {
-    const char* paths[] = {"Canvas/Panel", "Canvas/Panel/Corner", "Canvas/Panel/Corner/Bar", "Canvas/Panel/Group/Centre"};
+    // Where each rectangle may be after the change (only those found are compared).
+    const char* paths[] = {"Canvas/Panel", "Canvas/Panel/Corner", "Canvas/Panel/Corner/Bar", "Canvas/Panel/Group/Centre",
+                           "Canvas/Panel/Corner/Group/Centre", "Group/Centre"};
     struct Seen {
         std::array<Vector2, 4> corners;
         std::string canvas;
@@ -362,6 +364,15 @@ TEST(Layout, KeptLayoutsFollowEveryChangeTheyComeFrom) {
          }},
         {"a rectangle moved under another", [](TestWorld& w) {
              w.Find("Canvas/Panel/Group/Centre")->transform.SetParent(&w.Find("Canvas/Panel/Corner")->transform, false);
+         }},
+        {"a plain parent holding a rectangle moved under another", [](TestWorld& w) {
+             w.Find("Canvas/Panel/Group")->transform.SetParent(&w.Find("Canvas/Panel/Corner")->transform, false);
+         }},
+        {"a plain parent holding a rectangle taken out of the canvas", [](TestWorld& w) {
+             w.Find("Canvas/Panel/Group")->transform.SetParent(nullptr, false);
+         }},
+        {"a plain parent given a list", [](TestWorld& w) {
+             w.Find("Canvas/Panel/Group")->AddComponent<ListLayout>()->padding = {7, 9};
          }},
         {"a plain parent given a rectangle", [](TestWorld& w) {
              auto* r = w.Find("Canvas/Panel/Group")->AddComponent<ScreenRect>();
