@@ -134,9 +134,12 @@ void PhysicsWorld::Impl::SyncJoints() {
         const bool live = (js->a && !js->a->kinematic) || (js->b && !js->b->kinematic);
         if (js->inWorld == live) continue;
         js->inWorld = live;
-        if (live) js->used = true;
-        if (live) world.addConstraint(js->constraint.get(), !js->j->enableCollision);
-        else world.removeConstraint(js->constraint.get());
+        if (live) {
+            js->used = true;
+            world.addConstraint(js->constraint.get(), !js->j->enableCollision);
+        } else {
+            world.removeConstraint(js->constraint.get());
+        }
     }
 }
 
