@@ -48,7 +48,8 @@ void PhysicsWorld::Impl::BuildJoints() {
 void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     Joint& j = *js.j;
     if (!j.gameObject().activeInHierarchy()) return;
-    Rigidbody* rbA = j.gameObject().GetComponent<Rigidbody>();
+    Rigidbody* rbA = js.own.Get();
+    if (!rbA) js.own = rbA = j.gameObject().GetComponent<Rigidbody>();
     if (!rbA) {
         if (!js.warned) Debug::LogWarning("Joint on '" + j.gameObject().Path() + "' needs a Rigidbody on its object");
         js.warned = true;
