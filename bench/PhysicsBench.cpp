@@ -7,11 +7,15 @@
 //    included) against a bare Bullet world of the same bodies doing the same
 //    reset its own way. Both reset inside the timed loop: ours pays its sync of
 //    100 teleported bodies in the first step, so a reset outside the timer on
-//    one side only would not compare like with like.
+//    one side only would not compare like with like;
+//  - a pile of ragdolls (limbs on hinges) falling onto the ground and settling,
+//    stepped by the physics module's constraint solver and by Bullet's own in
+//    turn: their ratio, and whether they end in the very same poses.
 #include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConstraintSolver.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,6 +24,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -235,5 +242,108 @@ void BM_BaselineBulletStep100Bodies(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStepsPerRun);
 }
 BENCHMARK(BM_BaselineBulletStep100Bodies)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- a pile of ragdolls
+
+constexpr int kRagdolls = 6, kPileSteps = 120;
+
+// Six ragdolls of a torso, a head and four two-part limbs, all on hinges, dropped
+// in a heap; 7 solver iterations a step, as the game's settings have it.
+struct RagdollPile {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape groundShape{btVector3(20, 0.5f, 20)}, torsoShape{btVector3(0.25f, 0.35f, 0.15f)};
+    btSphereShape headShape{0.15f};
+    btCapsuleShape limbShape{0.06f, 0.3f};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btHingeConstraint>> hinges;
+
+    explicit RagdollPile(std::unique_ptr<btSequentialImpulseConstraintSolver> s) : solver(std::move(s)) {
+        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
+        world->setGravity(btVector3(0, -9.81f, 0));
+        world->getSolverInfo().m_numIterations = 7;
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world->addCollisionObject(&ground);
+        for (int r = 0; r < kRagdolls; ++r) {
+            const btVector3 at(0.3f * static_cast<float>(r % 3), 1 + 0.8f * static_cast<float>(r), 0.2f * static_cast<float>(r % 2));
+            btRigidBody* torso = Add(8, torsoShape, at);
+            Hinge(*torso, *Add(1, headShape, at + btVector3(0, 0.5f, 0)), btVector3(0, 0.35f, 0), btVector3(0, -0.15f, 0));
+            for (int side = -1; side <= 1; side += 2) {
+                const float x = 0.15f * static_cast<float>(side);
+                for (int leg = 0; leg < 2; ++leg) {  // an arm, then a leg
+                    const float top = leg ? -0.35f : 0.3f;
+                    btRigidBody* upper = Add(1.5f, limbShape, at + btVector3(x * (leg ? 1 : 2.2f), top - 0.21f, 0));
+                    Hinge(*torso, *upper, btVector3(x * (leg ? 1 : 2.2f), top, 0), btVector3(0, 0.21f, 0));
+                    btRigidBody* lower = Add(1, limbShape, at + btVector3(x * (leg ? 1 : 2.2f), top - 0.63f, 0));
+                    Hinge(*upper, *lower, btVector3(0, -0.21f, 0), btVector3(0, 0.21f, 0));
+                }
+            }
+        }
+        for (size_t i = 0; i < bodies.size(); ++i)
+            bodies[i]->setAngularVelocity(btVector3(0.5f * static_cast<float>(i % 5) - 1, 0, 0.3f * static_cast<float>(i % 3)));
+    }
+    ~RagdollPile() {
+        for (auto& h : hinges) world->removeConstraint(h.get());
+        for (auto& b : bodies) world->removeRigidBody(b.get());
+        world->removeCollisionObject(&ground);
+    }
+
+    btRigidBody* Add(float mass, btCollisionShape& shape, const btVector3& at) {
+        btVector3 inertia;
+        shape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        info.m_friction = 0.8f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world->addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+    void Hinge(btRigidBody& a, btRigidBody& b, const btVector3& onA, const btVector3& onB) {
+        hinges.push_back(std::make_unique<btHingeConstraint>(a, b, onA, onB, btVector3(1, 0, 0), btVector3(1, 0, 0)));
+        hinges.back()->setLimit(-1.2f, 1.2f);
+        world->addConstraint(hinges.back().get(), true);
+    }
+
+    void Run() {
+        for (int s = 0; s < kPileSteps; ++s) world->stepSimulation(1.f / 60, 0);
+    }
+};
+
+bool SamePoses(const RagdollPile& a, const RagdollPile& b) {
+    for (size_t i = 0; i < a.bodies.size(); ++i)
+        if (std::memcmp(&a.bodies[i]->getWorldTransform(), &b.bodies[i]->getWorldTransform(), sizeof(btTransform)) != 0) return false;
+    return true;
+}
+
+// Both in one loop, a whole run each in turn (each in a world built afresh,
+// outside the timing), so drift in the machine's speed hits both alike.
+void BM_SolverRagdollPileRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double oursUs = 0, bulletUs = 0;
+    bool same = true;
+    for (auto _ : state) {
+        RagdollPile ours(std::make_unique<physics::ConstraintSolver>());
+        RagdollPile bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
+        const auto t0 = Clock::now();
+        ours.Run();
+        const auto t1 = Clock::now();
+        bullets.Run();
+        const auto t2 = Clock::now();
+        oursUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        bulletUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        same = same && SamePoses(ours, bullets);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_step_us"] = oursUs / runs / kPileSteps;
+    state.counters["bullet_step_us"] = bulletUs / runs / kPileSteps;
+    state.counters["ratio"] = bulletUs > 0 ? oursUs / bulletUs : 0;
+    state.counters["same_poses"] = same ? 1 : 0;
+}
+BENCHMARK(BM_SolverRagdollPileRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

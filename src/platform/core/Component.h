@@ -53,6 +53,8 @@ public:
     // Cancels every pending Invoke of this component.
     void CancelInvoke();
 
+    // Its dynamic type's number (detail::TypeSlotOf), given when attached.
+    uint32_t typeSlot() const { return typeSlot_; }
     bool created() const { return created_; }
     bool started() const { return started_; }
     uint64_t creationOrder() const { return order_; }
@@ -66,6 +68,7 @@ private:
 
     GameObject* owner_ = nullptr;
     uint64_t order_ = 0;
+    uint32_t typeSlot_ = 0;
     uint8_t lacks_ = 0;
     // The frame lists (same bits) it was taken out of while hidden; it goes back when shown.
     uint8_t parked_ = 0;

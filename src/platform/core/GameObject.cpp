@@ -3,7 +3,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace platform {
+
+uint32_t detail::TypeSlotOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    return slots.try_emplace(std::type_index(type), static_cast<uint32_t>(slots.size())).first->second;
+}
 
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
@@ -16,6 +24,7 @@ bool GameObject::c_removed(const Component* c) { return c->removed_; }
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.typeSlot_ = detail::TypeSlotOf(typeid(c));
     components_.push_back(std::move(component));
     StructureChanged();
     if (c.LaysOutInterface()) InterfaceChanged();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,29 @@ namespace platform {
 
 class Component;
 class World;
+
+namespace detail {
+// A number for each dynamic type of component, the same for the whole run.
+uint32_t TypeSlotOf(const std::type_info& type);
+// dynamic_cast<T*>(c) for a component, asked once per dynamic type and kind and
+// then looked up: a cast walks the class tree comparing type names each time, and
+// components are asked for by kind thousands of times a frame. `c` is an attached
+// component (it has its type's number). A kind that is not a component (an
+// interface it may also have) is cast as before.
+template <class T, class C>
+T* KindCast(C* c) {
+    if constexpr (!std::is_base_of_v<C, T>) {
+        return dynamic_cast<T*>(c);
+    } else {
+        static std::vector<signed char> known;  // by type number: -1 not asked yet
+        const uint32_t slot = c->typeSlot();
+        if (slot >= known.size()) known.resize(slot + 1, -1);
+        signed char& is = known[slot];
+        if (is < 0) is = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+        return is ? static_cast<T*>(c) : nullptr;
+    }
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -53,14 +78,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c_removed(c.get())) return t;
+            if (auto* t = detail::KindCast<T>(c.get()); t && !c_removed(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c_removed(c.get())) out.push_back(t);
+            if (auto* t = detail::KindCast<T>(c.get()); t && !c_removed(c.get())) out.push_back(t);
         return out;
     }
     // Searches this object, then its descendants depth first.

@@ -186,6 +186,7 @@ void World::RemoveComponent(Component& c) {
     GameObject::StructureChanged();
     if (c.LaysOutInterface()) GameObject::InterfaceChanged();
     needsCompact_ = true;
+    if (c.owner_) lostComponents_.push_back(c.owner_);
     for (auto& m : modules_) m->ComponentRemoved(c);
 }
 
@@ -196,6 +197,7 @@ void World::DestroyNow(GameObject& go) {
     CancelTimers(go);
     go.MarkDestroyed();
     needsCompact_ = true;
+    died_.push_back(&go);
 }
 
 void World::ProcessDestroyQueue() {
@@ -224,17 +226,16 @@ void World::Compact() {
     std::erase_if(physicsSteppers_, gone);
     std::erase_if(pendingStart_, gone);
     std::erase_if(deferred_, gone);
-    for (auto& o : objects_) {
-        if (o->Alive()) {
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
-        }
-    }
+    // Only the objects that lost components or died since the last pass are touched:
+    // every one of them is still held (objects are freed here alone).
+    for (GameObject* o : lostComponents_)
+        if (o->Alive()) std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+    lostComponents_.clear();
+    if (died_.empty()) return;
     // Unlink dead objects from the hierarchy before freeing them.
-    for (auto& o : objects_) {
-        if (!o->Alive()) {
-            if (Transform* p = o->transform.parent(); p && p->gameObject().Alive()) p->DetachChild(&o->transform);
-        }
-    }
+    for (GameObject* o : died_)
+        if (Transform* p = o->transform.parent(); p && p->gameObject().Alive()) p->DetachChild(&o->transform);
+    died_.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->Alive(); });
 }
 

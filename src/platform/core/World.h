@@ -232,6 +232,10 @@ private:
     int resuming_ = 0;  // routines running now; their slots are not reaped until they are done
     std::vector<Timer> timers_;
     std::vector<Object*> destroyQueue_;
+    // Since the last compaction: objects that lost a component, and objects destroyed
+    // (repeats allowed), so it need not look at every object.
+    std::vector<GameObject*> lostComponents_;
+    std::vector<GameObject*> died_;
     std::vector<std::unique_ptr<Module>> modules_;
     mutable std::vector<FoundModule> moduleFound_;  // by module slot; emptied when a module is added
     Clock clock_;

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the physics module: Bullet's sequential-impulse solver with its
-// iterations made cheaper and nothing else changed. Debian's Bullet is built
+// iterations and its joints' setup made cheaper and nothing else changed. Debian's Bullet is built
 // without its SIMD paths, so every row of every iteration goes through a call
 // to its scalar row function. Here the rows are solved in line, with SSE lanes
 // for the element-wise products and the impulse's application, and every sum in
@@ -42,8 +42,15 @@ protected:
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    // Bullet's joint rows as it sets them up, the rows' own sums in lanes.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
 
 private:
+#if defined(__SSE2__)
+    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
+                      int bodyA, int bodyB, const btContactSolverInfo& info);
+#endif
+
     void Refer(std::vector<RowRef>& refs, btConstraintArray& rows, const btAlignedObjectArray<int>* order, bool friction);
     // At a group's first iteration, and whenever the solver bodies moved in memory.
     void ReferAll(int iteration);

@@ -19,6 +19,8 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -234,10 +236,33 @@ protected:
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-            body->applyDamping(timeStep);
+            Damp(*body, timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
     }
+
+private:
+    // btRigidBody::applyDamping, which raises (1 - damping) to the step's length
+    // twice for every awake body every step: the bodies share a few dampings,
+    // whose powers are kept. (The rest of it is Bullet's additional damping,
+    // which the engine never turns on.)
+    void Damp(btRigidBody& body, btScalar timeStep) {
+        const_cast<btVector3&>(body.getLinearVelocity()) *= DampingPower(body.getLinearDamping(), timeStep);
+        const_cast<btVector3&>(body.getAngularVelocity()) *= DampingPower(body.getAngularDamping(), timeStep);
+    }
+    btScalar DampingPower(btScalar damping, btScalar timeStep) {
+        const uint32_t d = std::bit_cast<uint32_t>(damping), t = std::bit_cast<uint32_t>(timeStep);
+        for (const Power& p : powers_)
+            if (p.damping == d && p.step == t) return p.power;
+        if (powers_.size() == 16) powers_.clear();
+        powers_.push_back({d, t, btPow(btScalar(1) - damping, timeStep)});
+        return powers_.back().power;
+    }
+    struct Power {
+        uint32_t damping, step;  // their bits
+        btScalar power;
+    };
+    std::vector<Power> powers_;
 };
 
 template <class T>

@@ -144,6 +144,23 @@ TEST(Find, ComponentsOfShownObjectsInCreationOrder) {
     EXPECT_EQ(FindObjectOfType<testing_support::LoudProbe>(), nullptr);
 }
 
+TEST(Find, ComponentsByKindIncludeDerivedKindsOnly) {
+    // The answer per type is kept: a plain Probe asked after a LoudProbe, and the
+    // other way round, must each get its own.
+    TestWorld w;
+    GameObject* loud = w.world().CreateObject("loud");
+    auto* loudProbe = loud->AddComponent<testing_support::LoudProbe>();
+    GameObject* plain = w.world().CreateObject("plain");
+    auto* plainProbe = plain->AddComponent<Probe>();
+    EXPECT_EQ(loud->GetComponent<Probe>(), loudProbe);
+    EXPECT_EQ(plain->GetComponent<testing_support::LoudProbe>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Probe>(), plainProbe);
+    EXPECT_EQ(loud->GetComponent<testing_support::LoudProbe>(), loudProbe);
+    auto* second = loud->AddComponent<Probe>();
+    EXPECT_EQ(loud->GetComponents<Probe>(), (std::vector<Probe*>{loudProbe, second}));
+    EXPECT_EQ(loud->GetComponents<testing_support::LoudProbe>(), (std::vector<testing_support::LoudProbe*>{loudProbe}));
+}
+
 struct SomeModule : Module {};
 struct OtherModule : Module {};
 

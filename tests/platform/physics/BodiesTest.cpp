@@ -72,6 +72,11 @@ TEST(Bodies, KinematicBodiesIgnoreForcesAndDragSlowsExponentially) {
     for (int i = 0; i < 50; ++i) w.world().Frame(kStep);
     EXPECT_EQ(w.Find("K")->transform.position(), Vector3(0, 0, 0));
     EXPECT_NEAR(d.velocity().z, 4 * std::exp(-1.f), 0.01f);
+
+    d.drag = 2;  // a new drag slows it by its own rate, not the last one's
+    d.SetVelocity({0, 0, 4});
+    for (int i = 0; i < 50; ++i) w.world().Frame(kStep);
+    EXPECT_NEAR(d.velocity().z, 4 * std::exp(-2.f), 0.01f);
 }
 
 // Mass and drag changed while a body is kinematic (a hit zone) hold once it turns dynamic.

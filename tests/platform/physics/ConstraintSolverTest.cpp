@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rows,
 
 // ---------------------------------------------------------------- whole worlds
 
-// A ragdoll-like chain (hinge, cone twist and fixed joints) and a heap of boxes
+// A ragdoll-like chain (hinge, cone twist and breakable fixed joints) and a heap of boxes
 // and balls (one rolling, with rolling friction) falling onto a ground box,
 // and a stack apart from them.
 struct Scene {
@@ -162,6 +162,7 @@ struct Scene {
     btSphereShape ballShape{0.25f};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    btJointFeedback coneFeedback;
 
     Scene(std::unique_ptr<btSequentialImpulseConstraintSolver> s, int solverMode) : solver(std::move(s)) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
@@ -183,6 +184,11 @@ struct Scene {
         const btTransform wrist(btQuaternion::getIdentity(), btVector3(0, -0.4f, 0));
         auto fixed = std::make_unique<btFixedConstraint>(*lower, *hand, wrist,
                                                          btTransform(btQuaternion::getIdentity(), btVector3(-0.2f, 0.2f, 0)));
+        // The hinge gets more iterations than the rest (joint-only ones at the end),
+        // the cone reports its forces, and the wrist breaks on landing.
+        hinge->setOverrideNumSolverIterations(12);
+        cone->setJointFeedback(&coneFeedback);
+        fixed->setBreakingImpulseThreshold(1.5f);
         joints.push_back(std::move(hinge));
         joints.push_back(std::move(cone));
         joints.push_back(std::move(fixed));
@@ -245,7 +251,14 @@ TEST_P(Worlds, StepLikeBulletsOwnSolver) {
             ASSERT_TRUE(SameBits(a.getLinearVelocity(), b.getLinearVelocity()) && SameBits(a.getAngularVelocity(), b.getAngularVelocity()))
                 << "step " << step << ", body " << i << ": velocity";
         }
+        const btJointFeedback &fa = ours.coneFeedback, &fb = theirs.coneFeedback;
+        ASSERT_TRUE(SameBits(fa.m_appliedForceBodyA, fb.m_appliedForceBodyA) && SameBits(fa.m_appliedTorqueBodyA, fb.m_appliedTorqueBodyA) &&
+                    SameBits(fa.m_appliedForceBodyB, fb.m_appliedForceBodyB) && SameBits(fa.m_appliedTorqueBodyB, fb.m_appliedTorqueBodyB))
+            << "step " << step << ": the cone's forces";
+        ASSERT_EQ(ours.joints[2]->isEnabled(), theirs.joints[2]->isEnabled()) << "step " << step;
     }
+    EXPECT_FALSE(ours.joints[2]->isEnabled()) << "the wrist broke";
+    EXPECT_GT(ours.coneFeedback.m_appliedForceBodyA.length(), 0.f);
     EXPECT_GT(mostContacts, 8) << "the heap and the ragdoll touch the ground and each other";
     EXPECT_LT(ours.bodies[1]->getWorldTransform().getOrigin().y(), 1.f) << "the ragdoll fell";
     EXPECT_GT(ours.bodies[1]->getWorldTransform().getOrigin().y(), 0.f) << "onto the ground, not through it";
