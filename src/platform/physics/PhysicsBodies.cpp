@@ -211,16 +211,18 @@ void PhysicsWorld::Impl::SyncBodies() {
             ConfigureMotion(b);
             AddToWorld(b);
         }
-        if (rb.mass != b.mass) {
-            b.mass = rb.mass;
-            if (!b.kinematic) {
+        // A kinematic body's mass and damping do nothing until it turns dynamic, just above,
+        // which sets its mass from the Rigidbody's and leaves these to bring up to date.
+        if (!b.kinematic) {
+            if (rb.mass != b.mass) {
+                b.mass = rb.mass;
                 const float m = EffectiveMass(b);
                 body.setMassProps(m, b.unitInertia * m);
                 body.updateInertiaTensor();
                 ApplyGravity(b);
             }
+            if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) ApplyDamping(b);
         }
-        if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) ApplyDamping(b);
         if (rb.useGravity != b.gravity) {
             b.gravity = rb.useGravity;
             ApplyGravity(b);

@@ -123,6 +123,8 @@ struct JointState {
     bool warned = false;
     bool inWorld = false;  // out of Bullet's world while neither side can move
     bool used = false;     // in Bullet's world at some time since it was made
+    // The Rigidbody on the joint's object once found (while it lasts): a rebuild need not look for it.
+    Ref<Rigidbody> own;
     // A hinge taken down by a rescale of one side that was never in the world: still as
     // it was made, so the rebuild that follows sets its frames and limits instead of making
     // another (a fighter's entrance rescales its hit zones every step for a second).
