@@ -376,7 +376,10 @@ btScalar ConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, 
 
 bool ConstraintSolver::WideAvailable() {
 #if SOLVER_HAS_WIDE
-    static const bool available = __builtin_cpu_supports("avx");
+    static const bool available = [] {
+        __builtin_cpu_init();  // should a solver be made before the processor's features are read
+        return __builtin_cpu_supports("avx") != 0;
+    }();
     return available;
 #else
     return false;
