@@ -334,7 +334,11 @@ void World::Unpark(Component& c) {
 
 void World::StartPending() {
     // OnStart may create components; those start next frame, as they were created after this pass began.
+    // The list taken and the one filled trade places with a spare kept between
+    // frames: components waiting to be shown are listed again every frame, and a
+    // fresh list each frame cost an allocation or more for them.
     std::vector<Component*> batch;
+    batch.swap(spareStart_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         if (c->removed_ || c->started_) continue;
@@ -345,6 +349,8 @@ void World::StartPending() {
         c->started_ = true;
         c->OnStart();
     }
+    batch.clear();
+    spareStart_.swap(batch);
 }
 
 void World::PhysicsSteps() {

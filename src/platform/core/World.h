@@ -222,6 +222,7 @@ private:
     std::vector<Component*> lateUpdaters_; // may have OnLateUpdate
     std::vector<Component*> physicsSteppers_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> spareStart_;  // empty; its room is lent to pendingStart_ each frame
     // The frame list being run and the place in it; components shown meanwhile
     // that go back into it before that place, added once the pass is over.
     std::vector<Component*>* running_ = nullptr;

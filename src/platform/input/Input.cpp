@@ -43,7 +43,13 @@ void Input::ReadInput() {
     current_.clear();
     // Ended and Canceled touches of last frame are gone; the rest start as Stationary.
     for (Touch& t : held_) t.phase = TouchPhase::Stationary;
+    if (!queue_.empty()) TakeEvents();
+    current_ = held_;
+    std::erase_if(held_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+}
 
+void Input::TakeEvents() {
+    // Only on frames with events: a deque allocates even when empty.
     std::vector<int> served;
     std::deque<Event> later;
     while (!queue_.empty()) {
@@ -66,8 +72,6 @@ void Input::ReadInput() {
         // An event for a finger that is not down (a Moved without a Began) is dropped.
     }
     queue_.swap(later);
-    current_ = held_;
-    std::erase_if(held_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
 }
 
 const char* ToString(TouchPhase phase) {

@@ -41,6 +41,8 @@ private:
         TouchPhase phase;
         Vector2 position;
     };
+    // This frame's events into the held fingers: one per finger, the rest wait for the next frame.
+    void TakeEvents();
     std::deque<Event> queue_;
     std::vector<Touch> held_;     // fingers down, in press order
     std::vector<Touch> current_;  // this frame's list
