@@ -228,25 +228,29 @@ void PhysicsWorld::Impl::SyncBodies() {
             ApplyGravity(b);
             body.activate(true);
         }
-        if ((rb.collisionDetectionMode == CollisionDetectionMode::Continuous) != b.ccd) ApplyCcd(b);
         if (rb.gameObject().layer != b.layer) {
             b.layer = rb.gameObject().layer;
             world.removeRigidBody(&body);
             AddToWorld(b);
         }
 
+        const auto ccdChanged = [&] { return (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) != b.ccd; };
         Transform& t = rb.transform();
         if (b.kinematic) {
             Access::PendingForce(rb) = Vector3(0);
             // Parked and out of the step's per-body passes already: SyncKinematic would change nothing.
+            // Its sweep setting waits too: only dynamic bodies are swept, and a parked body's
+            // shape (all the rest of ApplyCcd reads) stands until it is rebuilt or rescaled.
             if (b.passedOver && b.Parked(t)) {
                 b.ownVelocity = false;
                 continue;
             }
+            if (ccdChanged()) ApplyCcd(b);
             // Once every dynamic body's reach for this step is known.
             kinematicToSync.push_back(&b);
             continue;
         }
+        if (ccdChanged()) ApplyCcd(b);
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
             // Game code placed the body (an arrow turned along its flight): it starts from there.
             if (t.parent() != b.lastParent) orderDirty = true;

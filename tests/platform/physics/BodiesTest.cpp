@@ -162,6 +162,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{"ArrowStaticWall", kArrow, "", 3.3f}, FastCase{"ArrowKinematicWall", kArrow, kKinematic, 3.43f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Continuous collision switched on while a body rests kinematic holds once it is
+// dynamic: shot at a thin wall it stops there.
+TEST(Bodies, ContinuousCollisionSetWhileKinematicHoldsOnceDynamic) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Wall", "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
+        {"name": "Shot", "position": [0, 0, -3.3], "components": [{"type": "SphereCollider", "radius": 0.05},
+            {"type": "Rigidbody", "mass": 0.1, "useGravity": false, "isKinematic": true}]}]})"),
+              "");
+    Rigidbody& shot = BodyOf(w, "Shot");
+    w.Seconds(0.2);
+    shot.collisionDetectionMode = CollisionDetectionMode::Continuous;
+    w.Seconds(0.2);
+    shot.isKinematic = false;
+    shot.SetVelocity({0, 0, 30});
+    w.Seconds(0.5);
+    EXPECT_LT(w.Find("Shot")->transform.position().z, -0.1f + 0.01f) << "passed into or through the wall";
+}
+
 // A long body turning fast while it flies is swept with its turn: its end swings
 // into a wall its flight alone would not reach in the step, and it stops there.
 TEST(Bodies, AFastTurningBodyIsSweptWithItsTurn) {
