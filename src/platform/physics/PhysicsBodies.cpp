@@ -175,14 +175,22 @@ bool PhysicsWorld::Impl::UpdateChildren(BodyState& b, const btTransform& objectW
 void PhysicsWorld::Impl::SortOrder() {
     orderDirty = false;
     order.clear();
+    int deepest = 0;
     for (auto& b : bodies) {
         if (!b->body) continue;
         int depth = 0;
         for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++depth;
         b->depth = depth;
+        deepest = std::max(deepest, depth);
         order.push_back(b.get());
     }
-    std::stable_sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    // By depth, keeping the bodies' order within a depth: counted into place (depths are few).
+    std::vector<size_t> start(static_cast<size_t>(deepest) + 2, 0);
+    for (const BodyState* b : order) ++start[static_cast<size_t>(b->depth) + 1];
+    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+    std::vector<BodyState*> sorted(order.size());
+    for (BodyState* b : order) sorted[start[static_cast<size_t>(b->depth)]++] = b;
+    order.swap(sorted);
     dynamicDirty = true;
 }
 
