@@ -20,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "support/BulletWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -250,25 +251,14 @@ constexpr int kRagdolls = 6, kPileSteps = 120;
 // Six ragdolls of a torso, a head and four two-part limbs, all on hinges, dropped
 // in a heap; 7 solver iterations a step, as the game's settings have it.
 struct RagdollPile {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape groundShape{btVector3(20, 0.5f, 20)}, torsoShape{btVector3(0.25f, 0.35f, 0.15f)};
     btSphereShape headShape{0.15f};
     btCapsuleShape limbShape{0.06f, 0.3f};
-    btCollisionObject ground;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btHingeConstraint>> hinges;
+    testing_support::BulletWorld bullet;
 
-    explicit RagdollPile(std::unique_ptr<btSequentialImpulseConstraintSolver> s) : solver(std::move(s)) {
-        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
-        world->setGravity(btVector3(0, -9.81f, 0));
-        world->getSolverInfo().m_numIterations = 7;
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world->addCollisionObject(&ground);
+    explicit RagdollPile(std::unique_ptr<btSequentialImpulseConstraintSolver> solver) : bullet(std::move(solver), 7) {
+        bullet.world.setGravity(btVector3(0, -9.81f, 0));
+        bullet.Add(0, groundShape, btVector3(0, -0.5f, 0), 0.8f);
         for (int r = 0; r < kRagdolls; ++r) {
             const btVector3 at(0.3f * static_cast<float>(r % 3), 1 + 0.8f * static_cast<float>(r), 0.2f * static_cast<float>(r % 2));
             btRigidBody* torso = Add(8, torsoShape, at);
@@ -284,39 +274,26 @@ struct RagdollPile {
                 }
             }
         }
-        for (size_t i = 0; i < bodies.size(); ++i)
-            bodies[i]->setAngularVelocity(btVector3(0.5f * static_cast<float>(i % 5) - 1, 0, 0.3f * static_cast<float>(i % 3)));
-    }
-    ~RagdollPile() {
-        for (auto& h : hinges) world->removeConstraint(h.get());
-        for (auto& b : bodies) world->removeRigidBody(b.get());
-        world->removeCollisionObject(&ground);
+        for (size_t i = 1; i < bullet.bodies.size(); ++i)
+            bullet.bodies[i]->setAngularVelocity(btVector3(0.5f * static_cast<float>(i % 5) - 1, 0, 0.3f * static_cast<float>(i % 3)));
     }
 
-    btRigidBody* Add(float mass, btCollisionShape& shape, const btVector3& at) {
-        btVector3 inertia;
-        shape.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        info.m_friction = 0.8f;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world->addRigidBody(bodies.back().get());
-        return bodies.back().get();
-    }
+    btRigidBody* Add(float mass, btCollisionShape& shape, const btVector3& at) { return bullet.Add(mass, shape, at, 0.8f); }
     void Hinge(btRigidBody& a, btRigidBody& b, const btVector3& onA, const btVector3& onB) {
-        hinges.push_back(std::make_unique<btHingeConstraint>(a, b, onA, onB, btVector3(1, 0, 0), btVector3(1, 0, 0)));
-        hinges.back()->setLimit(-1.2f, 1.2f);
-        world->addConstraint(hinges.back().get(), true);
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, onA, onB, btVector3(1, 0, 0), btVector3(1, 0, 0));
+        hinge->setLimit(-1.2f, 1.2f);
+        bullet.Join(std::move(hinge));
     }
-
     void Run() {
-        for (int s = 0; s < kPileSteps; ++s) world->stepSimulation(1.f / 60, 0);
+        for (int s = 0; s < kPileSteps; ++s) bullet.world.stepSimulation(1.f / 60, 0);
     }
 };
 
 bool SamePoses(const RagdollPile& a, const RagdollPile& b) {
-    for (size_t i = 0; i < a.bodies.size(); ++i)
-        if (std::memcmp(&a.bodies[i]->getWorldTransform(), &b.bodies[i]->getWorldTransform(), sizeof(btTransform)) != 0) return false;
+    const auto& ours = a.bullet.bodies;
+    const auto& theirs = b.bullet.bodies;
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (std::memcmp(&ours[i]->getWorldTransform(), &theirs[i]->getWorldTransform(), sizeof(btTransform)) != 0) return false;
     return true;
 }
 

@@ -27,8 +27,7 @@ namespace {
 // Bullet's btMax, which the residual is kept with.
 SOLVER_INLINE btScalar Larger(btScalar a, btScalar b) { return a > b ? a : b; }
 
-// The impulse applied and what is left of the row (Bullet's residual, worked
-// out in double as its scalar version does).
+// The row's total impulse kept within its limits; returns the change applied.
 SOLVER_INLINE btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool upper) {
     const btScalar sum = c.m_appliedImpulse + deltaImpulse;
     if (sum < c.m_lowerLimit) {
@@ -54,8 +53,8 @@ SOLVER_INLINE btScalar Residual(btScalar deltaImpulse, double inverseDiagonal) {
 SOLVER_INLINE __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 SOLVER_INLINE void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x); }
 
-// Bullet never touches a vector's fourth lane (it is zero in a solver body):
-// what is added to a velocity has a zero there.
+// Only x, y and z: Bullet never touches a vector's fourth lane, which is zero
+// in a solver body and in a row.
 SOLVER_INLINE __m128 Xyz(__m128 v) {
     const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     return _mm_and_ps(v, mask);
@@ -82,7 +81,8 @@ SOLVER_INLINE void StorePair(btSolverBody& a, btSolverBody& b, const Velocities&
 
 // What a row's impulse is scaled by on a side: the body's inverse mass and
 // factors, the same for every row on it. The factors' fourth lanes are
-// cleared, so what a row adds to a velocity has a zero there.
+// cleared, so what a row adds to a velocity has a zero there (its velocity's
+// stays zero; nothing reads it).
 struct Scale {
     __m128 inverseMass, linear, angular;
 };
@@ -376,7 +376,10 @@ btScalar ConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, 
 
 bool ConstraintSolver::WideAvailable() {
 #if SOLVER_HAS_WIDE
-    static const bool available = __builtin_cpu_supports("avx");
+    static const bool available = [] {
+        __builtin_cpu_init();  // should a solver be made before the processor's features are read
+        return __builtin_cpu_supports("avx") != 0;
+    }();
     return available;
 #else
     return false;
@@ -442,8 +445,8 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     for (int j = 0; j < numConstraints; ++j) {
         btTypedConstraint* constraint = constraints[j];
         if (!constraint->isEnabled()) continue;
-        const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
-        const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+        const int a = SolverBodyOf(constraint->getRigidBodyA(), info.m_timeStep);
+        const int b = SolverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
         constraint->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
     }
     ReferAll(-1);  // should that have added a solver body, the pool may have moved
@@ -487,8 +490,8 @@ void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numCon
         const btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
         if (info1.m_numConstraintRows) {
             btTypedConstraint* constraint = constraints[i];
-            const int a = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
-            const int b = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+            const int a = SolverBodyOf(constraint->getRigidBodyA(), info.m_timeStep);
+            const int b = SolverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
             ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, info1, a, b, info);
         }
         currentRow += info1.m_numConstraintRows;

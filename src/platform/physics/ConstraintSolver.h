@@ -46,6 +46,11 @@ protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
 
 private:
+    // Bullet's getOrInitSolverBody, without its call for a body that has its solver body already.
+    int SolverBodyOf(btCollisionObject& body, btScalar timeStep) {
+        const int id = body.getCompanionId();
+        return id >= 0 ? id : getOrInitSolverBody(body, timeStep);
+    }
 #if defined(__SSE2__)
     void ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
                       int bodyA, int bodyB, const btContactSolverInfo& info);

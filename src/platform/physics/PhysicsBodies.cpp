@@ -211,40 +211,46 @@ void PhysicsWorld::Impl::SyncBodies() {
             ConfigureMotion(b);
             AddToWorld(b);
         }
-        if (rb.mass != b.mass) {
-            b.mass = rb.mass;
-            if (!b.kinematic) {
+        // A kinematic body's mass and damping do nothing until it turns dynamic, just above,
+        // which sets its mass from the Rigidbody's and leaves these to bring up to date.
+        if (!b.kinematic) {
+            if (rb.mass != b.mass) {
+                b.mass = rb.mass;
                 const float m = EffectiveMass(b);
                 body.setMassProps(m, b.unitInertia * m);
                 body.updateInertiaTensor();
                 ApplyGravity(b);
             }
+            if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) ApplyDamping(b);
         }
-        if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) ApplyDamping(b);
         if (rb.useGravity != b.gravity) {
             b.gravity = rb.useGravity;
             ApplyGravity(b);
             body.activate(true);
         }
-        if ((rb.collisionDetectionMode == CollisionDetectionMode::Continuous) != b.ccd) ApplyCcd(b);
         if (rb.gameObject().layer != b.layer) {
             b.layer = rb.gameObject().layer;
             world.removeRigidBody(&body);
             AddToWorld(b);
         }
 
+        const auto ccdChanged = [&] { return (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) != b.ccd; };
         Transform& t = rb.transform();
         if (b.kinematic) {
             Access::PendingForce(rb) = Vector3(0);
             // Parked and out of the step's per-body passes already: SyncKinematic would change nothing.
+            // Its sweep setting waits too: only dynamic bodies are swept, and a parked body's
+            // shape (all the rest of ApplyCcd reads) stands until it is rebuilt or rescaled.
             if (b.passedOver && b.Parked(t)) {
                 b.ownVelocity = false;
                 continue;
             }
+            if (ccdChanged()) ApplyCcd(b);
             // Once every dynamic body's reach for this step is known.
             kinematicToSync.push_back(&b);
             continue;
         }
+        if (ccdChanged()) ApplyCcd(b);
         if (t.parent() != b.lastParent || t.localPosition() != b.lastLocalPos || t.localRotation() != b.lastLocalRot) {
             // Game code placed the body (an arrow turned along its flight): it starts from there.
             if (t.parent() != b.lastParent) orderDirty = true;

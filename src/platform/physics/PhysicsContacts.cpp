@@ -21,7 +21,8 @@ void PhysicsWorld::Impl::WakeOverlapping(const btCollisionObject& obj) {
     // A static collider that appears or moves where bodies sleep: they wake and meet it.
     // Only what the layer matrix lets it touch (a tap target wakes nothing).
     const btBroadphaseProxy* self = obj.getBroadphaseHandle();
-    if (!self) return;
+    // Colliding with nothing (a tap target, rescaled each step of its fighter's entrance): nothing to look for.
+    if (!self || !self->m_collisionFilterMask) return;
     struct Waker : btBroadphaseAabbCallback {
         const btBroadphaseProxy* self;
         bool process(const btBroadphaseProxy* p) override {

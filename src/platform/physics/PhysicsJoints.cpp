@@ -48,7 +48,8 @@ void PhysicsWorld::Impl::BuildJoints() {
 void PhysicsWorld::Impl::BuildJoint(JointState& js) {
     Joint& j = *js.j;
     if (!j.gameObject().activeInHierarchy()) return;
-    Rigidbody* rbA = j.gameObject().GetComponent<Rigidbody>();
+    Rigidbody* rbA = js.own.Get();
+    if (!rbA) js.own = rbA = j.gameObject().GetComponent<Rigidbody>();
     if (!rbA) {
         if (!js.warned) Debug::LogWarning("Joint on '" + j.gameObject().Path() + "' needs a Rigidbody on its object");
         js.warned = true;
@@ -134,9 +135,12 @@ void PhysicsWorld::Impl::SyncJoints() {
         const bool live = (js->a && !js->a->kinematic) || (js->b && !js->b->kinematic);
         if (js->inWorld == live) continue;
         js->inWorld = live;
-        if (live) js->used = true;
-        if (live) world.addConstraint(js->constraint.get(), !js->j->enableCollision);
-        else world.removeConstraint(js->constraint.get());
+        if (live) {
+            js->used = true;
+            world.addConstraint(js->constraint.get(), !js->j->enableCollision);
+        } else {
+            world.removeConstraint(js->constraint.get());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/Collider.h"
@@ -19,7 +20,6 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +123,8 @@ struct JointState {
     bool warned = false;
     bool inWorld = false;  // out of Bullet's world while neither side can move
     bool used = false;     // in Bullet's world at some time since it was made
+    // The Rigidbody on the joint's object once found (while it lasts): a rebuild need not look for it.
+    Ref<Rigidbody> own;
     // A hinge taken down by a rescale of one side that was never in the world: still as
     // it was made, so the rebuild that follows sets its frames and limits instead of making
     // another (a fighter's entrance rescales its hit zones every step for a second).
@@ -249,7 +251,7 @@ private:
         const_cast<btVector3&>(body.getAngularVelocity()) *= DampingPower(body.getAngularDamping(), timeStep);
     }
     btScalar DampingPower(btScalar damping, btScalar timeStep) {
-        const uint32_t d = std::bit_cast<uint32_t>(damping), t = std::bit_cast<uint32_t>(timeStep);
+        const uint32_t d = math::Bits(damping), t = math::Bits(timeStep);
         for (const Power& p : powers_)
             if (p.damping == d && p.step == t) return p.power;
         if (powers_.size() == 16) powers_.clear();

@@ -79,6 +79,24 @@ TEST(Bodies, KinematicBodiesIgnoreForcesAndDragSlowsExponentially) {
     EXPECT_NEAR(d.velocity().z, 4 * std::exp(-2.f), 0.01f);
 }
 
+// Mass and drag changed while a body is kinematic (a hit zone) hold once it turns dynamic.
+TEST(Bodies, MassAndDragSetWhileKinematicHoldOnceDynamic) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [{"name": "K", "components": [{"type": "SphereCollider"},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]}]})"), "");
+    Rigidbody& k = BodyOf(w, "K");
+    w.world().Frame(kStep);
+    k.mass = 4;
+    k.drag = 1;
+    for (int i = 0; i < 3; ++i) w.world().Frame(kStep);
+    k.isKinematic = false;
+    k.SetVelocity({0, 0, 4});
+    k.AddForce({8, 0, 0});  // over one step: 8 / 4 × step
+    for (int i = 0; i < 50; ++i) w.world().Frame(kStep);
+    EXPECT_NEAR(k.velocity().z, 4 * std::exp(-1.f), 0.01f);
+    EXPECT_NEAR(k.velocity().x, 2 * kStep * std::exp(-1.f), 0.002f);
+}
+
 // Bullet takes mass 0 for "never moves"; a body with a bad mass in data still falls, with a warning.
 TEST(Bodies, AMassNotAboveZeroStillGivesAFallingBody) {
     TestWorld w;
@@ -143,6 +161,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{"BallKinematicWallMid", kBall, kKinematic, 3.29f},
                       FastCase{"ArrowStaticWall", kArrow, "", 3.3f}, FastCase{"ArrowKinematicWall", kArrow, kKinematic, 3.43f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Continuous collision switched on while a body rests kinematic holds once it is
+// dynamic: shot at a thin wall it stops there.
+TEST(Bodies, ContinuousCollisionSetWhileKinematicHoldsOnceDynamic) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Wall", "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
+        {"name": "Shot", "position": [0, 0, -3.3], "components": [{"type": "SphereCollider", "radius": 0.05},
+            {"type": "Rigidbody", "mass": 0.1, "useGravity": false, "isKinematic": true}]}]})"),
+              "");
+    Rigidbody& shot = BodyOf(w, "Shot");
+    w.Seconds(0.2);
+    shot.collisionDetectionMode = CollisionDetectionMode::Continuous;
+    w.Seconds(0.2);
+    shot.isKinematic = false;
+    shot.SetVelocity({0, 0, 30});
+    w.Seconds(0.5);
+    EXPECT_LT(w.Find("Shot")->transform.position().z, -0.1f + 0.01f) << "passed into or through the wall";
+}
+
+// A long body turning fast while it flies is swept with its turn: its end swings
+// into a wall its flight alone would not reach in the step, and it stops there.
+TEST(Bodies, AFastTurningBodyIsSweptWithItsTurn) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(R"({"objects": [
+        {"name": "Wall", "position": [0, 0, 0.75], "components": [{"type": "BoxCollider", "size": [4, 4, 0.05]}]},
+        {"name": "Shot", "components": [{"type": "CapsuleCollider", "radius": 0.02, "height": 0.84, "axis": "X"},
+            {"type": "Rigidbody", "mass": 0.1, "useGravity": false, "angularDrag": 0, "collisionDetectionMode": "Continuous"}]}]})"),
+              "");
+    Rigidbody& shot = BodyOf(w, "Shot");
+    shot.SetVelocity({0, 0, 25});     // 0.5 a step: its middle ends 0.225 short of the wall
+    shot.SetAngularVelocity({0, 60, 0});  // 1.2 radians a step: an end swings 0.37 ahead of the middle
+    w.world().Frame(kStep);
+    EXPECT_LT(w.Find("Shot")->transform.position().z, 0.45f) << "stopped where its end first met the wall";
+}
 
 // ---------------------------------------------------------------- hierarchies
 

@@ -2,18 +2,21 @@
 // match bit for bit: row by row on random rows and bodies, and whole worlds of
 // joints and contacts stepped side by side.
 #include "platform/physics/ConstraintSolver.h"
+#include "support/BulletWorld.h"
+
+#include "platform/core/Math.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 using platform::physics::ConstraintSolver;
+using testing_support::BulletWorld;
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
         const btScalar mine = ours(bodies[0][0], oursB, rows[0]);
         const btScalar reference = theirs(bodies[1][0], theirsB, rows[1]);
 
-        ASSERT_EQ(std::bit_cast<uint32_t>(mine), std::bit_cast<uint32_t>(reference)) << "row " << i << ": residual";
+        ASSERT_EQ(platform::math::Bits(mine), platform::math::Bits(reference)) << "row " << i << ": residual";
         ASSERT_EQ(std::memcmp(&rows[0], &rows[1], sizeof rows[0]), 0) << "row " << i << ": the row's impulse";
         ASSERT_EQ(std::memcmp(bodies[0], bodies[1], sizeof bodies[0]), 0) << "row " << i << ": the bodies";
 
@@ -153,21 +156,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rows,
 // and balls (one rolling, with rolling friction) falling onto a ground box,
 // and a stack apart from them.
 struct Scene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape groundShape{btVector3(20, 1, 20)}, boxShape{btVector3(0.3f, 0.3f, 0.3f)}, limbShape{btVector3(0.1f, 0.4f, 0.1f)};
     btSphereShape ballShape{0.25f};
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btJointFeedback coneFeedback;
+    BulletWorld bullet;
+    btFixedConstraint* wrist = nullptr;
 
-    Scene(std::unique_ptr<btSequentialImpulseConstraintSolver> s, int solverMode) : solver(std::move(s)) {
-        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
-        world->getSolverInfo().m_numIterations = 7;
-        world->getSolverInfo().m_solverMode = solverMode;
+    Scene(std::unique_ptr<btSequentialImpulseConstraintSolver> s, int solverMode) : bullet(std::move(s), 7) {
+        bullet.world.getSolverInfo().m_solverMode = solverMode;
         Add(0, groundShape, btVector3(0, -1, 0));
         btRigidBody* torso = Add(4, boxShape, btVector3(0, 3, 0));
         torso->setAngularVelocity(btVector3(1, 0.5f, 0));
@@ -181,18 +177,16 @@ struct Scene {
         const btTransform underTorso(btQuaternion::getIdentity(), btVector3(0, -0.3f, 0));
         auto cone = std::make_unique<btConeTwistConstraint>(*torso, *upper, underTorso, topOfUpper);
         cone->setLimit(0.5f, 0.5f, 0.3f);
-        const btTransform wrist(btQuaternion::getIdentity(), btVector3(0, -0.4f, 0));
-        auto fixed = std::make_unique<btFixedConstraint>(*lower, *hand, wrist,
+        auto fixed = std::make_unique<btFixedConstraint>(*lower, *hand, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.4f, 0)),
                                                          btTransform(btQuaternion::getIdentity(), btVector3(-0.2f, 0.2f, 0)));
         // The hinge gets more iterations than the rest (joint-only ones at the end),
         // the cone reports its forces, and the wrist breaks on landing.
         hinge->setOverrideNumSolverIterations(12);
         cone->setJointFeedback(&coneFeedback);
         fixed->setBreakingImpulseThreshold(1.5f);
-        joints.push_back(std::move(hinge));
-        joints.push_back(std::move(cone));
-        joints.push_back(std::move(fixed));
-        for (auto& j : joints) world->addConstraint(j.get(), true);
+        bullet.Join(std::move(hinge));
+        bullet.Join(std::move(cone));
+        wrist = bullet.Join(std::move(fixed));
         for (int i = 0; i < 8; ++i)
             Add(1 + 0.3f * static_cast<float>(i), i % 2 ? boxShape : static_cast<btCollisionShape&>(ballShape),
                 btVector3(1.5f + 0.2f * static_cast<float>(i % 3), 0.5f + 0.7f * static_cast<float>(i), 0.1f * static_cast<float>(i)));
@@ -203,23 +197,9 @@ struct Scene {
         // A stack of its own far off: more than one island a step, each solved on its own.
         for (int i = 0; i < 3; ++i) Add(1, boxShape, btVector3(10, 0.3f + 0.65f * static_cast<float>(i), 0));
     }
-    ~Scene() {
-        for (auto& j : joints) world->removeConstraint(j.get());
-        for (auto& b : bodies) world->removeRigidBody(b.get());
-    }
 
-    btRigidBody* Add(float mass, btCollisionShape& shape, const btVector3& at) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        info.m_friction = 0.6f;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world->addRigidBody(bodies.back().get());
-        return bodies.back().get();
-    }
+    btRigidBody* Add(float mass, btCollisionShape& shape, const btVector3& at) { return bullet.Add(mass, shape, at, 0.6f); }
 };
-
 bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
 
 struct WorldCase {
@@ -237,12 +217,12 @@ TEST_P(Worlds, StepLikeBulletsOwnSolver) {
     Scene theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), GetParam().solverMode);
     int mostContacts = 0;
     for (int step = 0; step < 300; ++step) {
-        ours.world->stepSimulation(1.f / 60, 0);
-        theirs.world->stepSimulation(1.f / 60, 0);
-        mostContacts = std::max(mostContacts, ours.dispatcher.getNumManifolds());
-        for (size_t i = 0; i < ours.bodies.size(); ++i) {
-            const btRigidBody& a = *ours.bodies[i];
-            const btRigidBody& b = *theirs.bodies[i];
+        ours.bullet.world.stepSimulation(1.f / 60, 0);
+        theirs.bullet.world.stepSimulation(1.f / 60, 0);
+        mostContacts = std::max(mostContacts, ours.bullet.dispatcher.getNumManifolds());
+        for (size_t i = 0; i < ours.bullet.bodies.size(); ++i) {
+            const btRigidBody& a = *ours.bullet.bodies[i];
+            const btRigidBody& b = *theirs.bullet.bodies[i];
             const btTransform& ta = a.getWorldTransform();
             const btTransform& tb = b.getWorldTransform();
             ASSERT_TRUE(SameBits(ta.getOrigin(), tb.getOrigin()) && SameBits(ta.getBasis()[0], tb.getBasis()[0]) &&
@@ -255,13 +235,13 @@ TEST_P(Worlds, StepLikeBulletsOwnSolver) {
         ASSERT_TRUE(SameBits(fa.m_appliedForceBodyA, fb.m_appliedForceBodyA) && SameBits(fa.m_appliedTorqueBodyA, fb.m_appliedTorqueBodyA) &&
                     SameBits(fa.m_appliedForceBodyB, fb.m_appliedForceBodyB) && SameBits(fa.m_appliedTorqueBodyB, fb.m_appliedTorqueBodyB))
             << "step " << step << ": the cone's forces";
-        ASSERT_EQ(ours.joints[2]->isEnabled(), theirs.joints[2]->isEnabled()) << "step " << step;
+        ASSERT_EQ(ours.wrist->isEnabled(), theirs.wrist->isEnabled()) << "step " << step;
     }
-    EXPECT_FALSE(ours.joints[2]->isEnabled()) << "the wrist broke";
+    EXPECT_FALSE(ours.wrist->isEnabled()) << "the wrist broke";
     EXPECT_GT(ours.coneFeedback.m_appliedForceBodyA.length(), 0.f);
     EXPECT_GT(mostContacts, 8) << "the heap and the ragdoll touch the ground and each other";
-    EXPECT_LT(ours.bodies[1]->getWorldTransform().getOrigin().y(), 1.f) << "the ragdoll fell";
-    EXPECT_GT(ours.bodies[1]->getWorldTransform().getOrigin().y(), 0.f) << "onto the ground, not through it";
+    EXPECT_LT(ours.bullet.bodies[1]->getWorldTransform().getOrigin().y(), 1.f) << "the ragdoll fell";
+    EXPECT_GT(ours.bullet.bodies[1]->getWorldTransform().getOrigin().y(), 0.f) << "onto the ground, not through it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Worlds,

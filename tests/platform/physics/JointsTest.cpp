@@ -92,6 +92,23 @@ TEST(Joints, ARescaledLimbIsHeldWhereTheLastRebuildFoundIt) {
         << "held at the pivot of the last rebuild";
 }
 
+// The joint's own body taken away and another given: it is built with the new one.
+TEST(Joints, AreBuiltAgainWithANewBodyOfTheirOwn) {
+    TestWorld w;
+    ASSERT_EQ(w.Build(Scene({"Fixed", "", 0, true})), "");
+    GameObject* limb = w.Find("Limb");
+    w.Seconds(0.1);
+    ASSERT_TRUE(limb->GetComponent<Joint>()->isBuilt());
+    Destroy(limb->GetComponent<Rigidbody>());
+    w.Seconds(0.1);
+    EXPECT_FALSE(limb->GetComponent<Joint>()->isBuilt());
+
+    limb->AddComponent<Rigidbody>();  // dynamic, held to the kinematic anchor
+    w.Seconds(1);
+    EXPECT_TRUE(limb->GetComponent<Joint>()->isBuilt());
+    EXPECT_LT(glm::length(limb->transform.position() - Vector3(0, 3, 0)), 0.05f) << "held, not fallen";
+}
+
 TEST(Joints, EndWithTheirConnectedBodyAndNeedABodyOfTheirOwn) {
     TestWorld w;
     ASSERT_EQ(w.Build(Scene({"Fixed", "", 0, true})), "");
