@@ -38,13 +38,15 @@ void ReadContext::RunDeferred() {
         std::vector<Pending> batch;
         batch.swap(deferred_);
         for (Pending& p : batch) {
-            const std::string savedPath = objectPath;
-            auto savedFields = fields_;
-            objectPath = p.objectPath;
-            fields_ = p.fields;
+            // Moved, not copied: each entry is read once, and scopes opened while
+            // resolving are closed again before it returns.
+            std::string savedPath = std::move(objectPath);
+            std::vector<std::string> savedFields = std::move(fields_);
+            objectPath = std::move(p.objectPath);
+            fields_ = std::move(p.fields);
             p.resolve(*this);
-            objectPath = savedPath;
-            fields_ = savedFields;
+            objectPath = std::move(savedPath);
+            fields_ = std::move(savedFields);
             if (failed_) return;
         }
     }
