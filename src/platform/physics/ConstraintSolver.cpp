@@ -1,5 +1,7 @@
 #include "platform/physics/ConstraintSolver.h"
 
+#include <LinearMath/btMinMax.h>
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -24,9 +26,6 @@ namespace platform::physics {
 
 namespace {
 
-// Bullet's btMax, which the residual is kept with.
-SOLVER_INLINE btScalar Larger(btScalar a, btScalar b) { return a > b ? a : b; }
-
 // The row's total impulse kept within its limits; returns the change applied.
 SOLVER_INLINE btScalar Clamp(const btSolverConstraint& c, btScalar deltaImpulse, bool upper) {
     const btScalar sum = c.m_appliedImpulse + deltaImpulse;
@@ -48,6 +47,12 @@ SOLVER_INLINE btScalar Residual(btScalar deltaImpulse, double inverseDiagonal) {
     return static_cast<btScalar>(deltaImpulse * inverseDiagonal);
 }
 
+// The iteration's residual so far with a row's taken in, as Bullet keeps it.
+SOLVER_INLINE btScalar WithResidual(btScalar residual, btScalar deltaImpulse, double inverseDiagonal) {
+    const btScalar left = Residual(deltaImpulse, inverseDiagonal);
+    return btMax(residual, left * left);
+}
+
 #if defined(__SSE2__)
 
 SOLVER_INLINE __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
@@ -58,6 +63,13 @@ SOLVER_INLINE void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x);
 SOLVER_INLINE __m128 Xyz(__m128 v) {
     const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     return _mm_and_ps(v, mask);
+}
+
+// Four vectors' dot products over x, y, z, each summed (x + y) + z, in lanes.
+SOLVER_INLINE __m128 Sums(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);  // x0 x1 y0 y1, x2 x3 y2 y3
+    const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);  // z0 z1 . ., z2 z3 . .
+    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
 }
 
 // The velocity changes of a row's two bodies, kept in registers over a run of
@@ -98,19 +110,15 @@ struct Scales {
 SOLVER_INLINE Scales LoadScales(const btSolverBody& a, const btSolverBody& b) { return {LoadScale(a), LoadScale(b)}; }
 
 // A row, returning the impulse it applied: the four dot products of its
-// Jacobian with the bodies' velocity changes, each summed as Bullet sums one,
-// (x + y) + z, side by side in lanes. `held`: the scales are in `k`, else read
+// Jacobian with the bodies' velocity changes, summed as Bullet sums them
+// (Sums). `held`: the scales are in `k`, else read
 // from the bodies that move.
 template <bool upper, bool held = true>
 SOLVER_INLINE btScalar RowIn(const btSolverBody& a, const btSolverBody& b, const Scales& k, const btSolverConstraint& c,
                              Velocities& v) {
     const __m128 n1 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal);
     const __m128 n2 = Load(c.m_contactNormal2), r2 = Load(c.m_relpos2CrossNormal);
-    const __m128 p0 = _mm_mul_ps(n1, v.linA), p1 = _mm_mul_ps(r1, v.angA);
-    const __m128 p2 = _mm_mul_ps(n2, v.linB), p3 = _mm_mul_ps(r2, v.angB);
-    const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);  // x0 x1 y0 y1, x2 x3 y2 y3
-    const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);  // z0 z1 . ., z2 z3 . .
-    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
+    const __m128 dots = Sums(_mm_mul_ps(n1, v.linA), _mm_mul_ps(r1, v.angA), _mm_mul_ps(n2, v.linB), _mm_mul_ps(r2, v.angB));
     // Each side's linear part plus its angular part: lanes 0 (A) and 2 (B).
     const __m128 sides = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
     btScalar deltaImpulse = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
@@ -149,13 +157,6 @@ SOLVER_INLINE btScalar Row(btSolverBody& a, btSolverBody& b, const btSolverConst
         Store(b.m_deltaAngularVelocity, v.angB);
     }
     return deltaImpulse;
-}
-
-// Four vectors' dot products over x, y, z, each summed (x + y) + z, in lanes.
-SOLVER_INLINE __m128 Sums(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
-    const __m128 t0 = _mm_unpacklo_ps(p0, p1), t1 = _mm_unpacklo_ps(p2, p3);
-    const __m128 t2 = _mm_unpackhi_ps(p0, p1), t3 = _mm_unpackhi_ps(p2, p3);
-    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0)), _mm_movelh_ps(t2, t3));
 }
 
 // A 3x3 matrix (its rows) times a vector, as btMatrix3x3 does it.
@@ -309,43 +310,37 @@ SOLVER_INLINE void Runs(const std::vector<RowRef>& refs, Each each) {
 SOLVER_INLINE btScalar JointRows(const std::vector<RowRef>& joints, int iteration, btScalar residual) {
     Runs(joints, [&](const RowRef& r, btSolverBody& a, btSolverBody& b, const Scales& k, Velocities& v) SOLVER_LAMBDA_INLINE {
         if (iteration < r.row->m_overrideNumSolverIterations) {
-            const btScalar left = Residual(RowIn<true>(a, b, k, *r.row, v), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
+            residual = WithResidual(residual, RowIn<true>(a, b, k, *r.row, v), r.inverseDiagonal);
         }
     });
     return residual;
 }
 
-// The contacts, then their friction bounded by each contact's impulse, then their rolling friction.
-SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
-                                   const std::vector<RowRef>& rolling, btScalar residual) {
-    for (const RowRef& r : contacts) {
-        const btScalar left = Residual(Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
-        residual = Larger(residual, left * left);
-    }
-    for (const RowRef& r : friction) {
-        const btScalar total = r.contact->m_appliedImpulse;
-        if (total > btScalar(0)) {
-            btSolverConstraint& c = *r.row;
-            c.m_lowerLimit = -(c.m_friction * total);
-            c.m_upperLimit = c.m_friction * total;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
-        }
-    }
-    for (const RowRef& r : rolling) {
+// Friction rows, each bounded by its contact's impulse times its friction
+// (rolling friction: by no more than its friction); a contact pushing nothing
+// holds no friction.
+template <bool rolling>
+SOLVER_INLINE btScalar FrictionRows(const std::vector<RowRef>& rows, btScalar residual) {
+    for (const RowRef& r : rows) {
         const btScalar total = r.contact->m_appliedImpulse;
         if (total > btScalar(0)) {
             btSolverConstraint& c = *r.row;
             btScalar magnitude = c.m_friction * total;
-            if (magnitude > c.m_friction) magnitude = c.m_friction;
+            if (rolling && magnitude > c.m_friction) magnitude = c.m_friction;
             c.m_lowerLimit = -magnitude;
             c.m_upperLimit = magnitude;
-            const btScalar left = Residual(Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
-            residual = Larger(residual, left * left);
+            residual = WithResidual(residual, Row<true>(*r.a, *r.b, c), r.inverseDiagonal);
         }
     }
     return residual;
+}
+
+// The contacts, then their friction, then their rolling friction.
+SOLVER_INLINE btScalar ContactRows(const std::vector<RowRef>& contacts, const std::vector<RowRef>& friction,
+                                   const std::vector<RowRef>& rolling, btScalar residual) {
+    for (const RowRef& r : contacts) residual = WithResidual(residual, Row<false>(*r.a, *r.b, *r.row), r.inverseDiagonal);
+    residual = FrictionRows<false>(friction, residual);
+    return FrictionRows<true>(rolling, residual);
 }
 
 #if SOLVER_HAS_WIDE
@@ -412,9 +407,9 @@ void ConstraintSolver::Refer(std::vector<RowRef>& refs, btConstraintArray& rows,
     }
 }
 
-void ConstraintSolver::ReferAll(int iteration) {
+void ConstraintSolver::ReferAll(bool fresh) {
     const btSolverBody* pool = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
-    if (iteration != 0 && pool == refsPool_) return;
+    if (!fresh && pool == refsPool_) return;
     refsPool_ = pool;
     Refer(jointRefs_, m_tmpSolverNonContactConstraintPool, &m_orderNonContactConstraintPool, false);
     Refer(contactRefs_, m_tmpSolverContactConstraintPool, &m_orderTmpConstraintPool, false);
@@ -434,7 +429,7 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
     if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
         return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
                                                                          constraints, numConstraints, info, debugDrawer);
-    ReferAll(iteration);
+    ReferAll(iteration == 0);
 #if SOLVER_HAS_WIDE
     btScalar residual = wide_ ? JointRowsWide(jointRefs_, iteration, 0) : JointRows(jointRefs_, iteration, 0);
 #else
@@ -449,7 +444,7 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
         const int b = SolverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
         constraint->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
     }
-    ReferAll(-1);  // should that have added a solver body, the pool may have moved
+    ReferAll(false);  // should that have added a solver body, the pool may have moved
 
 #if SOLVER_HAS_WIDE
     if (wide_) return ContactRowsWide(contactRefs_, frictionRefs_, rollingRefs_, residual);

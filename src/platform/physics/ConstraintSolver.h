@@ -57,8 +57,8 @@ private:
 #endif
 
     void Refer(std::vector<RowRef>& refs, btConstraintArray& rows, const btAlignedObjectArray<int>* order, bool friction);
-    // At a group's first iteration, and whenever the solver bodies moved in memory.
-    void ReferAll(int iteration);
+    // `fresh`: at a group's first iteration; else only if the solver bodies moved in memory.
+    void ReferAll(bool fresh);
 
     std::vector<RowRef> jointRefs_, contactRefs_, frictionRefs_, rollingRefs_;
     const btSolverBody* refsPool_ = nullptr;

@@ -10,10 +10,12 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
-#include <vector>
+#include <string>
+#include <tuple>
 
 using platform::physics::ConstraintSolver;
 using testing_support::BulletWorld;
@@ -27,9 +29,14 @@ struct RowCase {
     bool lowerOnly;  // a contact row, clamped from below only
     bool fixedA, fixedB;
     bool oneBody;  // the same solver body on both sides
-    bool wide;     // in AVX encodings
 };
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+// Every case in both builds: the plain one and the AVX encodings (`wide`).
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Wide" : "");
+}
 
 class RandomRows {
 public:
@@ -85,17 +92,18 @@ private:
     std::mt19937 rng_;
 };
 
-class Rows : public ::testing::TestWithParam<RowCase> {};
+class Rows : public ::testing::TestWithParam<std::tuple<RowCase, bool>> {};
 
 TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
-    const RowCase& k = GetParam();
-    if (k.wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
+    const RowCase& k = std::get<0>(GetParam());
+    const bool wide = std::get<1>(GetParam());
+    if (wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
     btSphereShape shape(1);
     btRigidBody originalA(1, nullptr, &shape), originalB(1, nullptr, &shape);
     btSequentialImpulseConstraintSolver bullet;
     const btSingleConstraintRowSolver theirs =
         k.lowerOnly ? bullet.getScalarConstraintRowSolverLowerLimit() : bullet.getScalarConstraintRowSolverGeneric();
-    const btSingleConstraintRowSolver ours = k.wide ? (k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimitWide : &ConstraintSolver::SolveRowWide)
+    const btSingleConstraintRowSolver ours = wide ? (k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimitWide : &ConstraintSolver::SolveRowWide)
                                                     : (k.lowerOnly ? &ConstraintSolver::SolveRowLowerLimit : &ConstraintSolver::SolveRow);
 
     RandomRows random(12345);
@@ -136,19 +144,15 @@ TEST_P(Rows, MatchBulletsScalarRowBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Rows,
-                         ::testing::Values(RowCase{"Generic", false, false, false, false, false},
-                                           RowCase{"GenericFixedA", false, true, false, false, false},
-                                           RowCase{"GenericFixedB", false, false, true, false, false},
-                                           RowCase{"GenericOneBody", false, false, false, true, false},
-                                           RowCase{"LowerLimit", true, false, false, false, false},
-                                           RowCase{"LowerLimitFixedB", true, false, true, false, false},
-                                           RowCase{"LowerLimitOneBody", true, false, false, true, false},
-                                           RowCase{"GenericWide", false, false, false, false, true},
-                                           RowCase{"GenericFixedAWide", false, true, false, false, true},
-                                           RowCase{"GenericOneBodyWide", false, false, false, true, true},
-                                           RowCase{"LowerLimitWide", true, false, false, false, true},
-                                           RowCase{"LowerLimitFixedBWide", true, false, true, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(RowCase{"Generic", false, false, false, false},
+                                                              RowCase{"GenericFixedA", false, true, false, false},
+                                                              RowCase{"GenericFixedB", false, false, true, false},
+                                                              RowCase{"GenericOneBody", false, false, false, true},
+                                                              RowCase{"LowerLimit", true, false, false, false},
+                                                              RowCase{"LowerLimitFixedB", true, false, true, false},
+                                                              RowCase{"LowerLimitOneBody", true, false, false, true}),
+                                            ::testing::Bool()),
+                         CaseName<RowCase>);
 
 // ---------------------------------------------------------------- whole worlds
 
@@ -205,16 +209,17 @@ bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_f
 struct WorldCase {
     const char* name;
     int solverMode;
-    bool wide;
 };
 void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 
-class Worlds : public ::testing::TestWithParam<WorldCase> {};
+class Worlds : public ::testing::TestWithParam<std::tuple<WorldCase, bool>> {};
 
 TEST_P(Worlds, StepLikeBulletsOwnSolver) {
-    if (GetParam().wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
-    Scene ours(std::make_unique<ConstraintSolver>(GetParam().wide), GetParam().solverMode);
-    Scene theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), GetParam().solverMode);
+    const int solverMode = std::get<0>(GetParam()).solverMode;
+    const bool wide = std::get<1>(GetParam());
+    if (wide && !ConstraintSolver::WideAvailable()) GTEST_SKIP() << "no AVX here";
+    Scene ours(std::make_unique<ConstraintSolver>(wide), solverMode);
+    Scene theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), solverMode);
     int mostContacts = 0;
     for (int step = 0; step < 300; ++step) {
         ours.bullet.world.stepSimulation(1.f / 60, 0);
@@ -245,11 +250,11 @@ TEST_P(Worlds, StepLikeBulletsOwnSolver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Worlds,
-                         ::testing::Values(WorldCase{"Default", SOLVER_USE_WARMSTARTING | SOLVER_SIMD, false},
-                                           WorldCase{"DefaultWide", SOLVER_USE_WARMSTARTING | SOLVER_SIMD, true},
-                                           WorldCase{"TwoFrictionDirections", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS, false},
-                                           WorldCase{"TwoFrictionDirectionsWide", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS, true},
-                                           WorldCase{"ShuffledRows", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(WorldCase{"Default", SOLVER_USE_WARMSTARTING | SOLVER_SIMD},
+                                                              WorldCase{"TwoFrictionDirections",
+                                                                        SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS},
+                                                              WorldCase{"ShuffledRows", SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER}),
+                                            ::testing::Bool()),
+                         CaseName<WorldCase>);
 
 }  // namespace
