@@ -407,7 +407,7 @@ void ConstraintSolver::Refer(std::vector<RowRef>& refs, btConstraintArray& rows,
     }
 }
 
-void ConstraintSolver::ReferAll(bool fresh) {
+inline void ConstraintSolver::ReferAll(bool fresh) {
     const btSolverBody* pool = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
     if (!fresh && pool == refsPool_) return;
     refsPool_ = pool;
