@@ -48,6 +48,32 @@ public:
               platform::GameObject* look) override;
     void Dead(platform::Vector3 force, platform::GameObject* partBody) override;
 
+protected:
+    // The last bend laid on a bone: its local rotation before and after, for the
+    // angle and the rule (which Euler angles the angle goes into) it came from.
+    // The result depends on nothing else, so a held bend, as most frames hold
+    // it, is not worked out again.
+    struct KeptBend {
+        float angle = 0;
+        int rule = -1;  // -1: none yet
+        platform::Quaternion before, after;
+        platform::Vector3 angles{0, 0, 0};
+    };
+    // Sets the bone's local Euler angles to eulerOf(bone) for this angle and rule.
+    template <class EulerOf>
+    static void Bend(platform::Transform& bone, float angle, int rule, KeptBend& kept, EulerOf eulerOf) {
+        const platform::Quaternion now = bone.localRotation();
+        if (kept.rule == rule && platform::math::SameBits(kept.angle, angle) &&
+            platform::math::SameBits(kept.before, now)) {
+            // The same result, which it may hold already.
+            if (!platform::math::SameBits(now, kept.after)) bone.SetLocalEulerAngles(kept.angles);
+            return;
+        }
+        const platform::Vector3 angles = eulerOf(bone);
+        bone.SetLocalEulerAngles(angles);
+        kept = {angle, rule, now, bone.localRotation(), angles};
+    }
+
 private:
     // Shows the floating damage number at the screen position of `worldPoint`.
     void ShowDamageText(float dmg, const platform::Vector3& worldPoint, bool isHead);

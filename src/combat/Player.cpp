@@ -101,11 +101,14 @@ void Player::Face(const Vector3& point) {
     if (!spineRotationX || isDead) return;
     platform::Transform& root = spineRotationX->transform.root();
     const Vector3 from = root.position();
-    if (lastTurn.root != &root || !SameBits(lastTurn.from, from) || !SameBits(lastTurn.point, point)) {
+    if (!SameBits(lastTurn.from, from) || !SameBits(lastTurn.point, point)) {
         const Vector3 dir = point - from;
-        lastTurn = {&root, from, point, !(glm::dot(dir, dir) < 1e-12f), platform::math::LookRotation(dir, Vector3(0, 1, 0))};
+        lastTurn.from = from;
+        lastTurn.point = point;
+        lastTurn.turns = !platform::math::NoDirection(dir);
+        if (lastTurn.turns) lastTurn.look = platform::math::LookRotation(dir, Vector3(0, 1, 0));
     }
-    // The root has no parent: its turn is set as LookAt sets it.
+    // As LookAt: a point where it stands leaves its turn as it was.
     if (lastTurn.turns) root.SetRotation(lastTurn.look);
     const platform::Quaternion rotation = root.localRotation();
     if (!facingAngles.valid || !SameBits(rotation, facingAngles.rotation))
@@ -138,19 +141,8 @@ Vector3 Player::DragPoint(const Vector2& screen) const {
 void Player::SetSpinePitch() {
     if (!spineRotationY) return;
     platform::Transform& bone = spineRotationY->transform;
-    const platform::Quaternion now = bone.localRotation();
-    SpinePitch& last = spinePitch;
-    if (last.bone == &bone && SameBits(last.pitch, angleRotationY) && SameBits(last.before, now)) {
-        // The same pitch from the same rotation: the same result, which it may hold already.
-        if (!SameBits(now, last.after)) bone.SetLocalEulerAngles(last.angles);
-        return;
-    }
-    last.bone = &bone;
-    last.pitch = angleRotationY;
-    last.before = now;
-    last.angles = Vector3(angleRotationY, 0, bone.localEulerAngles().z);
-    bone.SetLocalEulerAngles(last.angles);
-    last.after = bone.localRotation();
+    Bend(bone, angleRotationY, 0, spinePitch,
+         [&](const platform::Transform& b) { return Vector3(angleRotationY, 0, b.localEulerAngles().z); });
 }
 
 void Player::DragTo(const Vector3& point) {

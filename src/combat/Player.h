@@ -72,18 +72,13 @@ private:
     // The last turn toward a point, as Transform::LookAt works it out: from the same
     // place to the same point it is the same turn (the facing laid back each frame
     // from its angles differs from it in the last bits, so it is set again).
+    // It starts as the turn from the origin to itself: none.
     struct Facing {
-        const platform::Transform* root = nullptr;
         platform::Vector3 from{0, 0, 0}, point{0, 0, 0};
         bool turns = false;  // false: the point is where it stands, and it keeps its turn
         platform::Quaternion look;
     } lastTurn;
-    struct SpinePitch {
-        const platform::Transform* bone = nullptr;
-        float pitch = 0;
-        platform::Quaternion before, after;
-        platform::Vector3 angles{0, 0, 0};
-    } spinePitch;
+    KeptBend spinePitch;  // one rule: the pitch about x
 
 public:
     void OnCreate() override;

@@ -212,25 +212,12 @@ void Enemy::BendSpine() {
     platform::Transform& bone = spineRotationY->transform;
     const int layout = isX ? 0 : isZ ? 1 : isY ? 2 : 3;
     if (layout == 3) return;
-    const platform::Quaternion now = bone.localRotation();
-    Bend& last = bend_;
-    if (last.bone == &bone && last.layout == layout && platform::math::SameBits(last.angle, angleRotationY) &&
-        platform::math::SameBits(last.before, now)) {
-        // The same bend from the same rotation: the same result, which it may hold already.
-        if (!platform::math::SameBits(now, last.after)) bone.SetLocalEulerAngles(last.angles);
-        return;
-    }
-    Vector3 angles;
-    if (layout == 0) {
-        angles = Vector3(angleRotationY, 0, bone.localEulerAngles().z);
-    } else if (layout == 1) {
-        angles = Vector3(180, 0, angleRotationY);
-    } else {
-        const Vector3 e = bone.localEulerAngles();
-        angles = Vector3(e.x, e.y, angleRotationY - 90);
-    }
-    bone.SetLocalEulerAngles(angles);
-    last = {&bone, angleRotationY, layout, now, bone.localRotation(), angles};
+    Bend(bone, angleRotationY, layout, bend_, [&](const platform::Transform& b) {
+        if (layout == 0) return Vector3(angleRotationY, 0, b.localEulerAngles().z);
+        if (layout == 1) return Vector3(180, 0, angleRotationY);
+        const Vector3 e = b.localEulerAngles();
+        return Vector3(e.x, e.y, angleRotationY - 90);
+    });
 }
 
 // ---------------------------------------------------------------- target, aim and shot

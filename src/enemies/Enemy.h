@@ -123,16 +123,8 @@ public:
     bool fallen() const { return isFirst; }
 
 private:
-    // The last bend: the bone's rotation before it and after it, for the angle and
-    // the axis layout it was made with. Held, as it is most frames while the draw
-    // waits, the same bend is not worked out again.
-    struct Bend {
-        const platform::Transform* bone = nullptr;
-        float angle = 0;
-        int layout = -1;
-        platform::Quaternion before, after;
-        platform::Vector3 angles{0, 0, 0};
-    } bend_;
+    // The spine's last bend, with the axis layout as its rule; held while the draw waits.
+    KeptBend bend_;
 
     void Entrance();
     // Melee kinds set their attack trigger every frame while the target is in reach.

@@ -28,16 +28,15 @@ void Offset(const Ref<GameObject>& bone, const Quaternion& by) {
 
 // Offset(bone, inverse(applied)), skipped when nothing was applied and the bone holds
 // a rotation that this has already left unchanged.
-template <class Settled>
-void TakeOff(const Ref<GameObject>& bone, const Quaternion& applied, Settled& settled) {
-    Transform* t = bone ? &bone->transform : nullptr;
-    if (!t) return;
+void TakeOff(const Ref<GameObject>& bone, const Quaternion& applied, std::optional<Quaternion>& settled) {
+    if (!bone) return;
+    Transform& t = bone->transform;
     const bool none = math::SameBits(applied, Quaternion(1, 0, 0, 0));
-    const Quaternion before = t->localRotation();
-    if (none && settled.bone == t && math::SameBits(settled.rotation, before)) return;
-    t->SetLocalRotation(before * glm::inverse(applied));
-    if (none && math::SameBits(t->localRotation(), before)) settled = {t, before};
-    else settled = {};
+    const Quaternion before = t.localRotation();
+    if (none && settled && math::SameBits(*settled, before)) return;
+    t.SetLocalRotation(before * glm::inverse(applied));
+    if (none && math::SameBits(t.localRotation(), before)) settled = before;
+    else settled.reset();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+#include <optional>
+
 namespace game {
 
 class Character;
@@ -44,12 +46,8 @@ private:
     platform::Quaternion headApplied_{1, 0, 0, 0};
     // Taking no flinch off (the offset is the identity) still sets the bone to its
     // rotation times it, normalised. A rotation that came back unchanged from that
-    // comes back unchanged again: held, it is not worked out each frame.
-    struct Settled {
-        const platform::Transform* bone = nullptr;
-        platform::Quaternion rotation;
-    };
-    Settled bodySettled_, headSettled_;
+    // comes back unchanged again (on any bone): held, it is not worked out each frame.
+    std::optional<platform::Quaternion> bodySettled_, headSettled_;
 
     // 0 .. 1 .. 0 over the flinch: a quick snap, a slower settle.
     float Weight() const;

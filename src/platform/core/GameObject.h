@@ -20,22 +20,27 @@ class World;
 namespace detail {
 // A number for each dynamic type of component, the same for the whole run.
 uint32_t TypeSlotOf(const std::type_info& type);
+// Whether a type belongs to the kind in `slot` of its answers (-1: not asked yet),
+// asked with is() once per type and kind.
+template <class Is>
+bool Belongs(std::vector<signed char>& known, size_t slot, Is is) {
+    if (known.size() <= slot) known.resize(slot + 1, -1);
+    if (known[slot] < 0) known[slot] = is() ? 1 : 0;
+    return known[slot] != 0;
+}
 // dynamic_cast<T*>(c) for a component, asked once per dynamic type and kind and
 // then looked up: a cast walks the class tree comparing type names each time, and
 // components are asked for by kind thousands of times a frame. `c` is an attached
 // component (it has its type's number). A kind that is not a component (an
-// interface it may also have) is cast as before.
+// interface it may also have) is cast with dynamic_cast.
 template <class T, class C>
 T* KindCast(C* c) {
     if constexpr (!std::is_base_of_v<C, T>) {
         return dynamic_cast<T*>(c);
     } else {
-        static std::vector<signed char> known;  // by type number: -1 not asked yet
-        const uint32_t slot = c->typeSlot();
-        if (slot >= known.size()) known.resize(slot + 1, -1);
-        signed char& is = known[slot];
-        if (is < 0) is = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
-        return is ? static_cast<T*>(c) : nullptr;
+        static std::vector<signed char> known;  // by type number
+        return Belongs(known, c->typeSlot(), [c] { return dynamic_cast<T*>(c) != nullptr; }) ? static_cast<T*>(c)
+                                                                                             : nullptr;
     }
 }
 }  // namespace detail

@@ -35,6 +35,8 @@ Quaternion FromEuler(const Vector3& degrees);
 Vector3 ToEuler(const Quaternion& q);
 // Rotation that turns +z toward `forward`, keeping +y as near `up` as it can.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
+// Too short to give a direction: a look along it leaves the turn as it was.
+inline bool NoDirection(const Vector3& v) { return glm::dot(v, v) < 1e-12f; }
 // The number in "general" format as the game writes numbers on screen (20, 12.5).
 std::string FormatGeneral(double value);
 // Bit-for-bit comparison, for kept results checked against what they came from:

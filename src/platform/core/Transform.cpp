@@ -49,8 +49,8 @@ void Transform::WorldValues(Matrix4& world, Vector3& position, Quaternion& rotat
         return;
     }
     // parent × translate(p) × rotate(q) × scale(s) in one pass, each sum in the
-    // order of the full products (the local matrix, then the parent's times it)
-    // so every bit is as before; the position is the parent's matrix times the
+    // order of the full products (the local matrix, then the parent's times it),
+    // so the same bits as parent * localMatrix(); the position is the parent's matrix times the
     // local position, summed as a matrix times a point is: (x + y) + (z + w).
     const Matrix4& p = parent_->world_;
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -140,7 +140,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 void Transform::LookAt(const Vector3& point, const Vector3& up) {
     const Vector3 dir = point - position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
+    if (math::NoDirection(dir)) return;
     SetRotation(math::LookRotation(dir, up));
 }
 

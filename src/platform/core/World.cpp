@@ -44,7 +44,6 @@ World::~World() {
     }
     objects_.clear();
     modules_.clear();
-    moduleFound_.clear();
     gCurrent = nullptr;
 }
 
@@ -68,15 +67,6 @@ GameObject* World::CreateObject(const std::string& name) {
     return raw;
 }
 
-namespace {
-// Whether a component of a type belongs to the kind in `slot`, asked once per type and kind.
-bool Belongs(std::vector<signed char>& known, size_t slot, bool (*is)(const Component*), const Component* c) {
-    if (known.size() <= slot) known.resize(slot + 1, -1);
-    if (known[slot] < 0) known[slot] = is(c) ? 1 : 0;
-    return known[slot] != 0;
-}
-}  // namespace
-
 size_t World::NextKindSlot() {
     static size_t next = 0;
     return next++;
@@ -86,7 +76,7 @@ std::unique_ptr<World::KindIndex> World::BuildIndex(size_t slot, bool (*is)(cons
     auto index = std::make_unique<KindIndex>(KindIndex{is, {}});
     for (Component* c : components_) {
         if (c->removed_) continue;
-        if (Belongs(belongs_[&typeid(*c)], slot, is, c)) index->members.push_back(c);
+        if (detail::Belongs(belongs_[&typeid(*c)], slot, [&] { return is(c); })) index->members.push_back(c);
     }
     return index;
 }
@@ -99,7 +89,7 @@ void World::Register(Component& c) {
         std::vector<signed char>& known = belongs_[&typeid(c)];
         for (size_t slot = 0; slot < kindIndex_.size(); ++slot) {
             KindIndex* index = kindIndex_[slot].get();
-            if (index && Belongs(known, slot, index->is, &c)) index->members.push_back(&c);
+            if (index && detail::Belongs(known, slot, [&] { return index->is(&c); })) index->members.push_back(&c);
         }
     }
     updaters_.push_back(&c);
@@ -522,11 +512,6 @@ void World::RunTimers() {
 void World::AddModule(std::unique_ptr<Module> module) {
     modules_.push_back(std::move(module));
     moduleFound_.clear();
-}
-
-size_t World::NextModuleSlot() {
-    static size_t next = 0;
-    return next++;
 }
 
 void World::Fail(int exitCode, const std::string& message) {

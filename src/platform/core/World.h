@@ -123,7 +123,7 @@ public:
     // read, every sound): the answer is kept per kind until a module is added.
     template <class M>
     M* Get() const {
-        const size_t slot = ModuleSlot<M>();
+        const size_t slot = KindSlot<M>();
         if (slot >= moduleFound_.size()) moduleFound_.resize(slot + 1);
         FoundModule& found = moduleFound_[slot];
         if (!found.known) {
@@ -171,18 +171,12 @@ private:
         bool (*is)(const Component*);
         std::vector<Component*> members;
     };
-    // A number for each kind asked for, the same in every world: its place in kindIndex_.
+    // A number for each kind asked for, the same in every world: its place in kindIndex_
+    // (a component kind) or moduleFound_ (a module kind).
     static size_t NextKindSlot();
     template <class T>
     static size_t KindSlot() {
         static const size_t slot = NextKindSlot();
-        return slot;
-    }
-    // The same for module kinds asked for with Get: their place in moduleFound_.
-    static size_t NextModuleSlot();
-    template <class M>
-    static size_t ModuleSlot() {
-        static const size_t slot = NextModuleSlot();
         return slot;
     }
     struct FoundModule {
@@ -238,7 +232,7 @@ private:
     std::vector<GameObject*> lostComponents_;
     std::vector<GameObject*> died_;
     std::vector<std::unique_ptr<Module>> modules_;
-    mutable std::vector<FoundModule> moduleFound_;  // by module slot; emptied when a module is added
+    mutable std::vector<FoundModule> moduleFound_;  // by kind slot; emptied when a module is added
     Clock clock_;
     uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
